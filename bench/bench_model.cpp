@@ -1,0 +1,31 @@
+#include "Expansion.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// N replaced segments zig-zagging along the x axis.
+Generator ZigZag(int N) {
+    Generator G;
+    G.SegCount = N;
+    for (int k = 0; k <= N; ++k)
+        G.GenPts[k] = FPoint(k, (k % 2) * 0.3L);
+    G.GenPts[N] = FPoint(N, 0);
+    G.Normalize();
+    return G;
+}
+
+void BM_BuildCurve(benchmark::State& State) {
+    const Generator G = ZigZag(static_cast<int>(State.range(0)));
+    const int Depth = static_cast<int>(State.range(1));
+    Tpolyline Line;
+    for (auto _ : State) {
+        BuildCurve(G, Line, Depth);
+        benchmark::DoNotOptimize(Line.Pts.data());
+    }
+    State.counters["points"] = Line.Count + 1;
+    State.SetItemsProcessed(State.iterations() * (Line.Count + 1));
+}
+BENCHMARK(BM_BuildCurve)->Args({2, 17})->Args({3, 11})->Args({20, 4})->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Generator.h"
+#include "Tpolyline.h"
+
+#include <cstdint>
+#include <functional>
+
+// Depths the depth buttons can offer; 0 (nothing chosen yet) expands like 1.
+constexpr std::int32_t MaxDepth = 16;
+// A depth is offered only when its curve has fewer straight pieces than this.
+constexpr std::int32_t DepthPieceLimit = 200000;
+
+// Appends PlaceGenerator's copy on segment A-B, without A, then recurses into its non-plain segments.
+// Returns false as soon as the store refuses a point: the rest of the curve could not be stored anyway.
+bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A, TFPoint B, TSegAttr Attr);
+
+// Appends Placed[1..SegCount]; false when the store refused one.
+bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed);
+
+// Rebuilds Line from the generator at Depth, then calls CurveChanged (the window redraws its picture).
+void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
+                const std::function<void()>& CurveChanged = {});
+
+// Straight pieces the expansion makes at depth N >= 1, capped at 2147483647; the store then holds one
+// point more.
+std::int32_t PointCount(const Generator& Gen, std::int32_t N);

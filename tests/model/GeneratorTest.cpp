@@ -1,0 +1,214 @@
+#include "Generator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr Real Eps = 1e-15L;
+
+void ExpectPoint(TFPoint Actual, TFPoint Expected) {
+    EXPECT_NEAR(static_cast<double>(Actual.X), static_cast<double>(Expected.X), Eps);
+    EXPECT_NEAR(static_cast<double>(Actual.Y), static_cast<double>(Expected.Y), Eps);
+}
+
+// The two-segment "tent" used by many cases: (0, 0), (0.5, 0.5), (1, 0), already normalised.
+Generator Tent() {
+    Generator G;
+    G.SegCount = 2;
+    G.GenPts[0] = FPoint(0, 0);
+    G.GenPts[1] = FPoint(0.5L, 0.5L);
+    G.GenPts[2] = FPoint(1, 0);
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+TEST(Generator, ResetGivesTheDefaultShapeAndAttributes) {
+    Generator G = Tent();
+    G.SegAttr[7] = MakeAttr(-1, -1);
+    G.ResetGenerator();
+    ASSERT_TRUE(G.Normalize());
+    EXPECT_EQ(G.SegCount, 1);
+    EXPECT_EQ(G.GenPts[0], FPoint(0, 0));
+    EXPECT_EQ(G.GenPts[1], FPoint(1, 0));
+    EXPECT_EQ(G.UnitPts[0], FPoint(0, 0));
+    EXPECT_EQ(G.UnitPts[1], FPoint(1, 0));
+    for (const TSegAttr& A : G.SegAttr)
+        EXPECT_EQ(A, (TSegAttr{1, 1}));
+}
+
+TEST(Generator, MakeAttrTakesSideFirstAndCombineMultiplies) {
+    EXPECT_EQ(MakeAttr(-1, 1), (TSegAttr{1, -1}));
+    EXPECT_EQ(CombineAttr(MakeAttr(-1, -1), MakeAttr(-1, 1)), MakeAttr(1, -1));
+    EXPECT_EQ(CombineAttr(MakeAttr(0, 1), MakeAttr(-1, -1)).Side, 0);
+}
+
+TEST(Generator, NormalizeDividesByTheLastVertex) {
+    Generator G;
+    G.SegCount = 2;
+    G.GenPts[0] = FPoint(0, 0);
+    G.GenPts[1] = FPoint(1, 1);
+    G.GenPts[2] = FPoint(2, 0);
+    ASSERT_TRUE(G.Normalize());
+    EXPECT_EQ(G.UnitPts[0], FPoint(0, 0));
+    ExpectPoint(G.UnitPts[1], FPoint(0.5L, 0.5L));
+    EXPECT_EQ(G.UnitPts[2], FPoint(1, 0));
+
+    // A turned and shifted copy still ends exactly on (0, 0) and (1, 0).
+    G.GenPts[0] = FPoint(3, -2);
+    G.GenPts[1] = FPoint(1.25L, 7);
+    G.GenPts[2] = FPoint(-4, 0.3L);
+    ASSERT_TRUE(G.Normalize());
+    EXPECT_EQ(G.UnitPts[0], FPoint(0, 0));
+    EXPECT_EQ(G.UnitPts[2], FPoint(1, 0));
+}
+
+TEST(Generator, NormalizeRefusesACollapsedGenerator) {
+    Generator G = Tent();
+    const GenArray Before = G.UnitPts;
+    G.GenPts[2] = G.GenPts[0];
+    EXPECT_FALSE(G.Normalize());
+    EXPECT_EQ(G.UnitPts, Before);
+}
+
+struct PlaceCase {
+    TSegAttr Attr;
+    TFPoint Middle;
+};
+
+class PlaceGeneratorTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlaceGeneratorTest, PlacesTheTentOnTheUnitSegment) {
+    const Generator G = Tent();
+    GenArray Out{};
+    Out[3] = FPoint(42, 42);
+    G.PlaceGenerator(FPoint(0, 0), FPoint(1, 0), GetParam().Attr, Out);
+    ExpectPoint(Out[0], FPoint(0, 0));
+    ExpectPoint(Out[1], GetParam().Middle);
+    ExpectPoint(Out[2], FPoint(1, 0));
+    EXPECT_EQ(Out[3], FPoint(42, 42)) << "entries above SegCount stay untouched";
+}
+
+INSTANTIATE_TEST_SUITE_P(FourAttributes, PlaceGeneratorTest,
+                         ::testing::Values(PlaceCase{{1, 1}, {0.5L, 0.5L}}, PlaceCase{{1, -1}, {0.5L, -0.5L}},
+                                           PlaceCase{{-1, 1}, {0.5L, -0.5L}},
+                                           PlaceCase{{-1, -1}, {0.5L, 0.5L}}));
+
+TEST(Generator, PlaceGeneratorMayWriteIntoGenPts) {
+    Generator G = Tent();
+    G.PlaceGenerator(G.GenPts[0], FPoint(0, 2), MakeAttr(1, 1), G.GenPts);
+    ExpectPoint(G.GenPts[0], FPoint(0, 0));
+    ExpectPoint(G.GenPts[1], FPoint(-1, 1));
+    ExpectPoint(G.GenPts[2], FPoint(0, 2));
+}
+
+struct MoveCase {
+    const char* Name;
+    int Index;
+    TFPoint P;
+    std::array<TFPoint, 3> Expected;
+};
+
+class MovePointTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovePointTest, FollowsTheVertexRule) {
+    Generator G = Tent();
+    ASSERT_TRUE(G.MovePoint(GetParam().Index, GetParam().P));
+    for (int k = 0; k < 3; ++k)
+        ExpectPoint(G.GenPts[k], GetParam().Expected[k]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLastInner, MovePointTest,
+    ::testing::Values(MoveCase{"LastTurnsAndScales", 2, {0, 1}, {{{0, 0}, {-0.5L, 0.5L}, {0, 1}}}},
+                      MoveCase{"FirstMovesAll", 0, {1, 1}, {{{1, 1}, {1.5L, 1.5L}, {2, 1}}}},
+                      MoveCase{"InnerMovesAlone", 1, {0.25L, -3}, {{{0, 0}, {0.25L, -3}, {1, 0}}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Generator, MovingTheLastVertexOntoTheFirstIsRefused) {
+    Generator G = Tent();
+    const Generator Before = G;
+    EXPECT_FALSE(G.MovePoint(2, G.GenPts[0]));
+    EXPECT_EQ(G, Before);
+    // Still editable afterwards.
+    EXPECT_TRUE(G.MovePoint(2, FPoint(2, 0)));
+    ExpectPoint(G.GenPts[1], FPoint(1, 1));
+}
+
+TEST(Generator, MovesGivingNonFiniteShapesAreRefused) {
+    Generator G = Tent();
+    const Generator Before = G;
+    const Real Huge = 1e4900L;
+    EXPECT_FALSE(G.MovePoint(1, FPoint(std::numeric_limits<Real>::infinity(), 0)));
+    EXPECT_FALSE(G.MovePoint(2, FPoint(Huge, 0)));
+    EXPECT_FALSE(G.MovePoint(0, FPoint(-Huge, 0)));
+    EXPECT_EQ(G, Before);
+}
+
+TEST(Generator, StaleUnitPtsPlaceTheOldShape) {
+    Generator G = Tent();
+    G.GenPts[1] = FPoint(0.5L, -0.5L); // changed without Normalize
+    ASSERT_TRUE(G.MovePoint(2, FPoint(1, 0)));
+    ExpectPoint(G.GenPts[1], FPoint(0.5L, 0.5L));
+}
+
+TEST(Generator, InsertThenDeleteCarriesTheLastVertexSlot) {
+    Generator G;
+    G.SegAttr[0] = MakeAttr(-1, -1);
+    G.SegAttr[1] = MakeAttr(0, 1);
+    ASSERT_TRUE(G.InsertPoint(0, FPoint(0.3L, 0.4L)));
+    EXPECT_EQ(G.SegCount, 2);
+    EXPECT_EQ(G.GenPts[0], FPoint(0, 0));
+    EXPECT_EQ(G.GenPts[1], FPoint(0.3L, 0.4L));
+    EXPECT_EQ(G.GenPts[2], FPoint(1, 0));
+    EXPECT_EQ(G.SegAttr[0], MakeAttr(-1, -1));
+    EXPECT_EQ(G.SegAttr[1], MakeAttr(-1, -1));
+    EXPECT_EQ(G.SegAttr[2], MakeAttr(0, 1));
+
+    ASSERT_TRUE(G.DeletePoint(1));
+    EXPECT_EQ(G.SegCount, 1);
+    EXPECT_EQ(G.GenPts[0], FPoint(0, 0));
+    EXPECT_EQ(G.GenPts[1], FPoint(1, 0));
+    EXPECT_EQ(G.SegAttr[0], MakeAttr(-1, -1));
+    EXPECT_EQ(G.SegAttr[1], MakeAttr(0, 1));
+}
+
+TEST(Generator, DeleteKeepsTheAttributeOfTheSegmentEndingThere) {
+    Generator G = Tent();
+    G.SegAttr[0] = MakeAttr(-1, 1);
+    G.SegAttr[1] = MakeAttr(1, -1);
+    ASSERT_TRUE(G.DeletePoint(1));
+    EXPECT_EQ(G.SegAttr[0], MakeAttr(-1, 1));
+}
+
+TEST(Generator, RefusedEditsChangeNothing) {
+    Generator Full;
+    for (int i = 0; i < 19; ++i)
+        ASSERT_TRUE(Full.InsertPoint(Full.SegCount - 1, FPoint(1 + i, 1)));
+    ASSERT_EQ(Full.SegCount, 20);
+    const Generator One;
+    struct Case {
+        const char* Name;
+        Generator G;
+        std::function<bool(Generator&)> Edit;
+    };
+    const Case Cases[] = {
+        {"insert at 20 segments", Full, [](Generator& G) { return G.InsertPoint(3, FPoint(0, 5)); }},
+        {"insert on no segment", One, [](Generator& G) { return G.InsertPoint(1, FPoint(0, 5)); }},
+        {"insert at infinity", One,
+         [](Generator& G) { return G.InsertPoint(0, FPoint(std::numeric_limits<Real>::infinity(), 0)); }},
+        {"delete the first vertex", Tent(), [](Generator& G) { return G.DeletePoint(0); }},
+        {"delete the last vertex", Tent(), [](Generator& G) { return G.DeletePoint(2); }},
+        {"delete from one segment", One, [](Generator& G) { return G.DeletePoint(1); }},
+        {"move a vertex that does not exist", One, [](Generator& G) { return G.MovePoint(2, FPoint(3, 3)); }},
+    };
+    for (const Case& C : Cases) {
+        Generator G = C.G;
+        EXPECT_FALSE(C.Edit(G)) << C.Name;
+        EXPECT_EQ(G, C.G) << C.Name;
+    }
+}
+
+} // namespace
