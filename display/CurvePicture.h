@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Canvas.h"
+#include "RecordingCanvas.h"
+#include "TColor.h"
+#include "Tpolyline.h"
+#include "Viewport.h"
+
+// The settings of the curve picture that the window's pen panel holds.
+struct CurveSettings {
+    TColor BackColor = DefaultBackColor;
+    TColor PenColor = DefaultPenColor;
+    int PenWidthItem = 2; // the pen is this many times 10 picture units wide; 0 is one device pixel
+    bool AutoFit = false;
+
+    friend bool operator==(const CurveSettings&, const CurveSettings&) = default;
+};
+
+// Picture units drawn beyond the picture's right and bottom edges by the background fill.
+constexpr int BackgroundOverhang = 500;
+// Points per Polyline call; consecutive runs share their end points.
+constexpr int MaxRunPoints = 50;
+// Curve pieces further than this outside the picture are cut off before rounding.
+constexpr int ClipGuard = 1000;
+
+// A new picture MetaWidth x View.MetaHeight: the background, then the curve in the settings' pen.
+RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings);
+
+// Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
+// and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.
+void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Generator.h"
+#include "ScreenPoint.h"
+#include "Viewport.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+using ScreenArray = std::array<ScreenPoint, GeneratorSlots>;
+
+// Pts[i] := WorldToScreen(GenPts[i]) for i = 0..SegCount; the other entries are left as they are.
+void GenToScreen(const Generator& Gen, const Viewport& View, ScreenArray& Pts);
+
+// The editor's picture of the generator, painted on a retained image the size of the editor.
+// Pen, brush and font carry over from one call to the next as on a real drawing surface, so a marker
+// drawn after DrawEditor outlines in the colour of the last segment.
+class EditorPicture {
+  public:
+    static constexpr int VertexRadius = 6;
+    static constexpr int LabelFontSize = 12; // points
+    static constexpr TColor GridColor = clWhite;
+    static constexpr TColor MarkColor = clRed;
+    static constexpr TColor BaseLineColor = 0xFFA0A0;
+    static constexpr TColor LeftColor = clBlue;
+    static constexpr TColor RightColor = clGreen;
+    static constexpr TColor PlainColor = clGray;
+
+    bool Marked = false;
+
+    // A new image of W x H pixels (both at least 1, otherwise nothing changes), with a fresh surface.
+    void Resize(int W, int H);
+    const QImage& Image() const { return Img; }
+
+    // Redraws the whole picture; RefreshDepthButtons (if set) runs after the vertices are mapped and
+    // before Gen.Normalize().
+    void DrawEditor(Generator& Gen, const Viewport& View, const std::function<void()>& RefreshDepthButtons);
+    // Index 0..SegCount: the vertex circle filled red.
+    void MarkPoint(const Generator& Gen, const Viewport& View, int Index);
+    // Index 0..SegCount-1: the segment drawn over in a wide red pen.
+    void MarkSegment(const Generator& Gen, const Viewport& View, int Index);
+
+    // The same, drawn on a given canvas instead of the image (the image's size is still used).
+    void DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View,
+                      const std::function<void()>& RefreshDepthButtons);
+    void MarkPointOn(Canvas& C, const Generator& Gen, const Viewport& View, int Index);
+    void MarkSegmentOn(Canvas& C, const Generator& Gen, const Viewport& View, int Index);
+
+    // A length ratio with two decimals, rounded to at most three significant digits: 1.41421 -> "1.41".
+    static QString FormatLabel(Real R);
+
+  private:
+    void DrawGrid(Canvas& C, const Viewport& View) const;
+    void SetupPens(Canvas& C) const;
+    void DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr, Real BaseLen) const;
+
+    QImage Img;
+    CanvasState SurfaceState; // what the image's surface holds between calls
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Canvas.h"
+
+class QPainter;
+
+// Draws on a QPainter that the caller owns and keeps active. Coordinates go through the painter's
+// transform; PenWidth 0 is a cosmetic pen. Antialiasing is left as the painter has it.
+class PainterCanvas final : public Canvas {
+  public:
+    explicit PainterCanvas(QPainter& Painter) : P(Painter) {}
+
+    void Polyline(std::span<const ScreenPoint> Pts) override;
+    void Polygon(std::span<const ScreenPoint> Pts) override;
+    void Ellipse(int X1, int Y1, int X2, int Y2) override;
+    void FillRect(int X1, int Y1, int X2, int Y2) override;
+    void TextOut(int X, int Y, const QString& Text) override;
+
+  protected:
+    void DrawLine(ScreenPoint From, ScreenPoint To) override;
+
+  private:
+    void ApplyPen();
+    void ApplyBrush();
+
+    QPainter& P;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+// One recorded drawing call with the pen, brush and font it was drawn with. Its points live in the
+// canvas's point list: Line (from, to), Polyline and Polygon (their points), Ellipse and FillRect (the
+// two corners), TextOut (the top-left corner).
+struct RecordedOp {
+    enum class Kind { Line, Polyline, Polygon, Ellipse, FillRect, TextOut };
+
+    Kind What = Kind::Line;
+    CanvasState State;
+    std::int32_t First = 0; // index of the first point
+    std::int32_t Count = 0;
+    QString Text;
+
+    friend bool operator==(const RecordedOp&, const RecordedOp&) = default;
+};
+
+// The curve picture: a recording of drawing calls on a picture Width() units wide and Height() high,
+// which can be replayed at any size and written as SVG or PDF.
+class RecordingCanvas final : public Canvas {
+  public:
+    explicit RecordingCanvas(int Width = 8000, int Height = 0) : W(Width), H(Height) {}
+
+    int Width() const { return W; }
+    int Height() const { return H; }
+
+    void Polyline(std::span<const ScreenPoint> Pts) override;
+    void Polygon(std::span<const ScreenPoint> Pts) override;
+    void Ellipse(int X1, int Y1, int X2, int Y2) override;
+    void FillRect(int X1, int Y1, int X2, int Y2) override;
+    void TextOut(int X, int Y, const QString& Text) override;
+
+    const std::vector<RecordedOp>& Ops() const { return Recorded; }
+    std::span<const ScreenPoint> PointsOf(const RecordedOp& Op) const;
+    // The recorded operations of one kind, in recording order.
+    std::vector<RecordedOp> OpsOf(RecordedOp::Kind What) const;
+    // Reserves room for the given number of operations and points, so recording does not reallocate.
+    void Reserve(std::size_t OpCount, std::size_t PointCount);
+
+    // Stretch-draws the picture so that (0, 0)-(Width, Height) fills Target, clipped to Target.
+    void Replay(QPainter& Painter, const QRectF& Target) const;
+    // The picture in its own units: viewBox "0 0 Width Height", one <polyline> per recorded polyline.
+    QByteArray ToSvg() const;
+    QByteArray ToPdf() const;
+    // The picture stretched over an image of the given size, without antialiasing.
+    QImage ToImage(QSize Size) const;
+
+  protected:
+    void DrawLine(ScreenPoint From, ScreenPoint To) override;
+
+  private:
+    void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
+
+    int W;
+    int H;
+    std::vector<RecordedOp> Recorded;
+    std::vector<ScreenPoint> Points;
+};

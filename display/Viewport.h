@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ScreenPoint.h"
+#include "TFPoint.h"
+
+#include <cstdint>
+
+// The curve picture is always this many units wide; its height follows the image's aspect.
+constexpr std::int32_t MetaWidth = 8000;
+
+// The one view of the world plane shared by the editor and the curve picture. World y grows upwards,
+// screen and picture y downwards. All fields are zero until ViewResized and ResetView have run.
+class Viewport {
+  public:
+    Real Scale{};     // screen pixels per world unit
+    Real MetaRatio{}; // picture units per screen pixel: MetaWidth / image width
+    std::int32_t OrgX{};
+    std::int32_t OrgY{};
+    TFPoint ViewCenter{}; // the world point shown at (OrgX, OrgY)
+    std::int32_t MetaHeight{};
+
+    // Needs Scale != 0 (a ResetView has run). Nothing is rounded.
+    TFPoint ScreenToWorld(ScreenPoint P) const;
+    ScreenPoint WorldToScreen(TFPoint W) const;
+    // The unrounded screen position times MetaRatio.
+    TFPoint WorldToMeta(TFPoint W) const;
+
+    // W and H are the image size in pixels and must both be at least 1; otherwise nothing changes.
+    void ViewResized(int W, int H);
+    // The default view for an image of W x H pixels (both at least 1, otherwise nothing changes).
+    // Does not expand the curve: the caller runs BuildCurve afterwards.
+    void ResetView(int W, int H);
+
+    friend bool operator==(const Viewport&, const Viewport&) = default;
+};
