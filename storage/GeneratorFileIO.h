@@ -1,0 +1,19 @@
+#pragma once
+
+#include "GeneratorFile.h"
+
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+// Reads a generator from an open device, at most MaxReadBytes of it.
+GeneratorReadResult ReadGenerator(QIODevice& Device);
+
+// Opens Path and reads it; a file that cannot be opened gives ReadError::CannotOpen.
+GeneratorReadResult ReadGeneratorFile(const QString& Path);
+
+// Writes Gen to Path atomically: on failure any existing file stays as it was and the reason is returned
+// (for the warning that names the file); std::nullopt on success.
+std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& Gen);
