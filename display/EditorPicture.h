@@ -44,7 +44,8 @@ class EditorPicture {
     // Index 0..SegCount-1: the segment drawn over in a wide red pen.
     void MarkSegment(const Generator& Gen, const Viewport& View, int Index);
 
-    // The same, drawn on a given canvas instead of the image (the image's size is still used).
+    // The same, drawn on a given canvas instead of the image; the image's size and the carried-over
+    // pen, brush and font are still used.
     void DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View,
                       const std::function<void()>& RefreshDepthButtons);
     void MarkPointOn(Canvas& C, const Generator& Gen, const Viewport& View, int Index);
@@ -54,6 +55,8 @@ class EditorPicture {
     static QString FormatLabel(Real R);
 
   private:
+    // Paints on the image, or nowhere while there is none.
+    void WithSurface(const std::function<void(Canvas&)>& Paint);
     void DrawGrid(Canvas& C, const Viewport& View) const;
     void SetupPens(Canvas& C) const;
     void DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr, Real BaseLen) const;

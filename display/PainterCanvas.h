@@ -2,10 +2,15 @@
 
 #include "Canvas.h"
 
+#include <QPoint>
+
+#include <vector>
+
 class QPainter;
 
 // Draws on a QPainter that the caller owns and keeps active. Coordinates go through the painter's
-// transform; PenWidth 0 is a cosmetic pen. Antialiasing is left as the painter has it.
+// transform; PenWidth 0 is a cosmetic pen. Antialiasing is left as the painter has it. Text is black in
+// "ＭＳ Ｐゴシック" or its stand-in, FontSize points at 96 dpi.
 class PainterCanvas final : public Canvas {
   public:
     explicit PainterCanvas(QPainter& Painter) : P(Painter) {}
@@ -24,4 +29,5 @@ class PainterCanvas final : public Canvas {
     void ApplyBrush();
 
     QPainter& P;
+    std::vector<QPoint> Buf; // reused for every call
 };

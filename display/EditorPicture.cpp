@@ -1,0 +1,198 @@
+#include "EditorPicture.h"
+
+#include "PainterCanvas.h"
+#include "RecordingCanvas.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+constexpr int GridPenWidth = 1;
+constexpr int EditorPenWidth = 2;
+constexpr int MarkSegmentPenWidth = 4;
+constexpr Real GridStep = 1.0L / 6;
+constexpr Real ArrowAngle = std::numbers::pi_v<Real> / 5; // 36 degrees between shaft and barb
+constexpr Real ArrowFraction = 5;                         // the barb is a fifth of the segment long
+
+TColor SegmentColor(std::int32_t Side) {
+    if (Side == 1)
+        return EditorPicture::LeftColor;
+    if (Side == -1)
+        return EditorPicture::RightColor;
+    return EditorPicture::PlainColor;
+}
+
+} // namespace
+
+void GenToScreen(const Generator& Gen, const Viewport& View, ScreenArray& Pts) {
+    for (std::int32_t I = 0; I <= Gen.SegCount; ++I)
+        Pts[static_cast<std::size_t>(I)] = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(I)]);
+}
+
+void EditorPicture::Resize(int W, int H) {
+    if (W < 1 || H < 1)
+        return;
+    Img = QImage(W, H, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    SurfaceState = CanvasState{};
+}
+
+QString EditorPicture::FormatLabel(Real R) {
+    // Keep two decimals, or fewer from 10 upwards so that at most three significant digits remain;
+    // halves go away from zero.
+    int Decimals = 2;
+    if (R >= 10)
+        Decimals = 2 - static_cast<int>(std::floor(std::log10(R)));
+    const Real Unit = std::pow(10.0L, static_cast<Real>(Decimals));
+    const Real Rounded = std::round(R * Unit) / Unit;
+    return QString::number(static_cast<double>(Rounded), 'f', 2);
+}
+
+void EditorPicture::SetupPens(Canvas& C) const {
+    C.SetPenWidth(EditorPenWidth);
+    C.SetFontSize(LabelFontSize);
+}
+
+void EditorPicture::DrawGrid(Canvas& C, const Viewport& View) const {
+    C.SetPenColor(GridColor);
+    C.SetPenWidth(GridPenWidth);
+    const auto Join = [&](TFPoint A, TFPoint B) {
+        const ScreenPoint P = View.WorldToScreen(A);
+        const ScreenPoint Q = View.WorldToScreen(B);
+        C.MoveTo(P.X, P.Y);
+        C.LineTo(Q.X, Q.Y);
+    };
+    for (int K = -2; K <= 4; ++K)
+        Join(FPoint(-GridStep, K * GridStep), FPoint(7 * GridStep, K * GridStep));
+    for (int K = -1; K <= 7; ++K)
+        Join(FPoint(K * GridStep, -2 * GridStep), FPoint(K * GridStep, 4 * GridStep));
+}
+
+void EditorPicture::DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr,
+                                 Real BaseLen) const {
+    ScreenPoint A{X1, Y1};
+    ScreenPoint B{X2, Y2};
+    if (Attr.Order == -1)
+        std::swap(A, B);
+    const Real T = Attr.Side == 1 ? ArrowAngle : -ArrowAngle;
+    const Real Vx = static_cast<Real>(std::int64_t{A.X} - B.X) / ArrowFraction;
+    const Real Vy = static_cast<Real>(std::int64_t{A.Y} - B.Y) / ArrowFraction;
+
+    const std::array<ScreenPoint, 3> Head{
+        B,
+        ScreenPoint{RoundHalfEven(B.X + Vx * std::cos(T) - Vy * std::sin(T)),
+                    RoundHalfEven(B.Y + Vx * std::sin(T) + Vy * std::cos(T))},
+        ScreenPoint{RoundHalfEven(B.X + 2 * Vx / 3), RoundHalfEven(B.Y + 2 * Vy / 3)}};
+
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetBrushColor(C.State().PenColor);
+    C.MoveTo(A.X, A.Y);
+    C.LineTo(B.X, B.Y);
+    if (Attr.Side != 0)
+        C.Polygon(Head);
+
+    C.SetBrushStyle(BrushStyle::Clear);
+    // With the ends on one pixel there is no length to compare with, so no label.
+    if (BaseLen > 0) {
+        const Real R = ArrowFraction * std::sqrt(Vx * Vx + Vy * Vy) / BaseLen;
+        const auto Mid = [](int P, int Q) { return static_cast<int>((std::int64_t{P} + Q) / 2); };
+        C.TextOut(Mid(X1, X2), Mid(Y1, Y2), FormatLabel(R));
+    }
+}
+
+void EditorPicture::DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View,
+                                 const std::function<void()>& RefreshDepthButtons) {
+    C.SetState(SurfaceState);
+    ScreenArray P{};
+    GenToScreen(Gen, View, P);
+    if (RefreshDepthButtons)
+        RefreshDepthButtons();
+    Gen.Normalize();
+
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetBrushColor(EditorBackColor);
+    C.FillRect(0, 0, Img.width(), Img.height());
+    DrawGrid(C, View);
+    SetupPens(C);
+
+    C.SetPenColor(MarkColor);
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetBrushColor(EditorBackColor);
+    for (std::int32_t I = 0; I <= Gen.SegCount; ++I) {
+        const ScreenPoint& V = P[static_cast<std::size_t>(I)];
+        C.Ellipse(V.X - VertexRadius, V.Y - VertexRadius, V.X + VertexRadius, V.Y + VertexRadius);
+    }
+
+    const ScreenPoint First = P[0];
+    const ScreenPoint Last = P[static_cast<std::size_t>(Gen.SegCount)];
+    C.SetPenColor(BaseLineColor);
+    const std::int64_t Dx = std::int64_t{First.X} - Last.X;
+    const std::int64_t Dy = std::int64_t{First.Y} - Last.Y;
+    const Real BaseLen = std::sqrt(static_cast<Real>(Dx * Dx + Dy * Dy));
+    DrawSegArrow(C, First.X, First.Y, Last.X, Last.Y, MakeAttr(1, 1), BaseLen);
+
+    for (std::int32_t K = 0; K < Gen.SegCount; ++K) {
+        const auto Ks = static_cast<std::size_t>(K);
+        C.SetPenColor(SegmentColor(Gen.SegAttr[Ks].Side));
+        DrawSegArrow(C, P[Ks].X, P[Ks].Y, P[Ks + 1].X, P[Ks + 1].Y, Gen.SegAttr[Ks], BaseLen);
+    }
+    Marked = false;
+    SurfaceState = C.State();
+}
+
+void EditorPicture::MarkPointOn(Canvas& C, const Generator& Gen, const Viewport& View, int Index) {
+    if (Index < 0 || Index > Gen.SegCount)
+        return;
+    C.SetState(SurfaceState);
+    const ScreenPoint V = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(Index)]);
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetBrushColor(MarkColor);
+    C.Ellipse(V.X - VertexRadius, V.Y - VertexRadius, V.X + VertexRadius, V.Y + VertexRadius);
+    C.SetBrushColor(EditorBackColor);
+    Marked = true;
+    SurfaceState = C.State();
+}
+
+void EditorPicture::MarkSegmentOn(Canvas& C, const Generator& Gen, const Viewport& View, int Index) {
+    if (Index < 0 || Index >= Gen.SegCount)
+        return;
+    C.SetState(SurfaceState);
+    const ScreenPoint P1 = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(Index)]);
+    const ScreenPoint P2 = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(Index) + 1]);
+    C.SetPenWidth(MarkSegmentPenWidth);
+    C.SetPenColor(MarkColor);
+    C.MoveTo(P1.X, P1.Y);
+    C.LineTo(P2.X, P2.Y);
+    C.SetPenColor(EditorBackColor);
+    Marked = true;
+    SurfaceState = C.State();
+}
+
+void EditorPicture::WithSurface(const std::function<void(Canvas&)>& Paint) {
+    if (Img.isNull()) {
+        // No image yet: the steps still run (depth buttons, Normalize, Marked), drawing nowhere.
+        RecordingCanvas Nowhere;
+        Paint(Nowhere);
+        return;
+    }
+    QPainter Painter(&Img);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    PainterCanvas C(Painter);
+    Paint(C);
+}
+
+void EditorPicture::DrawEditor(Generator& Gen, const Viewport& View,
+                               const std::function<void()>& RefreshDepthButtons) {
+    WithSurface([&](Canvas& C) { DrawEditorOn(C, Gen, View, RefreshDepthButtons); });
+}
+
+void EditorPicture::MarkPoint(const Generator& Gen, const Viewport& View, int Index) {
+    WithSurface([&](Canvas& C) { MarkPointOn(C, Gen, View, Index); });
+}
+
+void EditorPicture::MarkSegment(const Generator& Gen, const Viewport& View, int Index) {
+    WithSurface([&](Canvas& C) { MarkSegmentOn(C, Gen, View, Index); });
+}

@@ -1,0 +1,222 @@
+#include "RecordingCanvas.h"
+
+#include "PainterCanvas.h"
+
+#include <QBuffer>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+// Picture units are pixels of a 96 dpi reference screen.
+constexpr qreal PointsPerUnit = 72.0 / 96.0;
+constexpr int PdfResolution = 96;
+constexpr qreal PixelsPerPoint = 96.0 / 72.0;
+
+QByteArray SvgColor(TColor C) {
+    return ToQColor(C).name(QColor::HexRgb).toLatin1();
+}
+
+QByteArray SvgStroke(const CanvasState& S) {
+    QByteArray Out =
+        " stroke=\"" + SvgColor(S.PenColor) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    if (S.PenWidth == 0)
+        Out += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"";
+    else
+        Out += " stroke-width=\"" + QByteArray::number(S.PenWidth) + "\"";
+    return Out;
+}
+
+QByteArray SvgFill(const CanvasState& S) {
+    return S.Brush == BrushStyle::Solid ? " fill=\"" + SvgColor(S.BrushColor) + "\""
+                                        : QByteArray(" fill=\"none\"");
+}
+
+QByteArray SvgPoints(std::span<const ScreenPoint> Pts) {
+    QByteArray Out;
+    Out.reserve(static_cast<qsizetype>(Pts.size()) * 10);
+    for (const ScreenPoint& P : Pts) {
+        if (!Out.isEmpty())
+            Out += ' ';
+        Out += QByteArray::number(P.X) + ',' + QByteArray::number(P.Y);
+    }
+    return Out;
+}
+} // namespace
+
+void RecordingCanvas::Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text) {
+    RecordedOp Op;
+    Op.What = What;
+    Op.State = State();
+    Op.First = static_cast<std::int32_t>(Points.size());
+    Op.Count = static_cast<std::int32_t>(Pts.size());
+    Op.Text = Text;
+    Points.insert(Points.end(), Pts.begin(), Pts.end());
+    Recorded.push_back(std::move(Op));
+}
+
+void RecordingCanvas::DrawLine(ScreenPoint From, ScreenPoint To) {
+    const std::array<ScreenPoint, 2> Pts{From, To};
+    Record(RecordedOp::Kind::Line, Pts);
+}
+
+void RecordingCanvas::Polyline(std::span<const ScreenPoint> Pts) {
+    Record(RecordedOp::Kind::Polyline, Pts);
+}
+
+void RecordingCanvas::Polygon(std::span<const ScreenPoint> Pts) {
+    Record(RecordedOp::Kind::Polygon, Pts);
+}
+
+void RecordingCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    const std::array<ScreenPoint, 2> Pts{ScreenPoint{X1, Y1}, ScreenPoint{X2, Y2}};
+    Record(RecordedOp::Kind::Ellipse, Pts);
+}
+
+void RecordingCanvas::FillRect(int X1, int Y1, int X2, int Y2) {
+    const std::array<ScreenPoint, 2> Pts{ScreenPoint{X1, Y1}, ScreenPoint{X2, Y2}};
+    Record(RecordedOp::Kind::FillRect, Pts);
+}
+
+void RecordingCanvas::TextOut(int X, int Y, const QString& Text) {
+    const std::array<ScreenPoint, 1> Pts{ScreenPoint{X, Y}};
+    Record(RecordedOp::Kind::TextOut, Pts, Text);
+}
+
+std::span<const ScreenPoint> RecordingCanvas::PointsOf(const RecordedOp& Op) const {
+    return std::span<const ScreenPoint>(Points).subspan(static_cast<std::size_t>(Op.First),
+                                                        static_cast<std::size_t>(Op.Count));
+}
+
+std::vector<RecordedOp> RecordingCanvas::OpsOf(RecordedOp::Kind What) const {
+    std::vector<RecordedOp> Out;
+    std::copy_if(Recorded.begin(), Recorded.end(), std::back_inserter(Out),
+                 [What](const RecordedOp& Op) { return Op.What == What; });
+    return Out;
+}
+
+void RecordingCanvas::Reserve(std::size_t OpCount, std::size_t PointCount) {
+    Recorded.reserve(OpCount);
+    Points.reserve(PointCount);
+}
+
+void RecordingCanvas::Replay(QPainter& Painter, const QRectF& Target) const {
+    if (W < 1 || H < 1 || Target.isEmpty())
+        return;
+    Painter.save();
+    Painter.setClipRect(Target, Qt::IntersectClip);
+    Painter.translate(Target.topLeft());
+    Painter.scale(Target.width() / W, Target.height() / H);
+    PainterCanvas Out(Painter);
+    for (const RecordedOp& Op : Recorded) {
+        Out.SetState(Op.State);
+        const std::span<const ScreenPoint> Pts = PointsOf(Op);
+        switch (Op.What) {
+        case RecordedOp::Kind::Line:
+            Out.MoveTo(Pts[0].X, Pts[0].Y);
+            Out.LineTo(Pts[1].X, Pts[1].Y);
+            break;
+        case RecordedOp::Kind::Polyline:
+            Out.Polyline(Pts);
+            break;
+        case RecordedOp::Kind::Polygon:
+            Out.Polygon(Pts);
+            break;
+        case RecordedOp::Kind::Ellipse:
+            Out.Ellipse(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
+            break;
+        case RecordedOp::Kind::FillRect:
+            Out.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
+            break;
+        case RecordedOp::Kind::TextOut:
+            Out.TextOut(Pts[0].X, Pts[0].Y, Op.Text);
+            break;
+        }
+    }
+    Painter.restore();
+}
+
+QImage RecordingCanvas::ToImage(QSize Size) const {
+    QImage Img(Size, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    QPainter Painter(&Img);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    Replay(Painter, QRectF(QPointF(0, 0), QSizeF(Size)));
+    return Img;
+}
+
+QByteArray RecordingCanvas::ToSvg() const {
+    const QByteArray Wd = QByteArray::number(W);
+    const QByteArray Ht = QByteArray::number(H);
+    QByteArray Out;
+    Out.reserve(static_cast<qsizetype>(Points.size()) * 10 + static_cast<qsizetype>(Recorded.size()) * 160);
+    Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Wd + "\" height=\"" + Ht +
+           "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
+    Out += "<clipPath id=\"frame\"><rect x=\"0\" y=\"0\" width=\"" + Wd + "\" height=\"" + Ht +
+           "\"/></clipPath>\n<g clip-path=\"url(#frame)\">\n";
+    for (const RecordedOp& Op : Recorded) {
+        const std::span<const ScreenPoint> Pts = PointsOf(Op);
+        const CanvasState& S = Op.State;
+        switch (Op.What) {
+        case RecordedOp::Kind::Line:
+            Out += "<line x1=\"" + QByteArray::number(Pts[0].X) + "\" y1=\"" + QByteArray::number(Pts[0].Y) +
+                   "\" x2=\"" + QByteArray::number(Pts[1].X) + "\" y2=\"" + QByteArray::number(Pts[1].Y) +
+                   "\"" + SvgStroke(S) + "/>\n";
+            break;
+        case RecordedOp::Kind::Polyline:
+            Out += "<polyline points=\"" + SvgPoints(Pts) + "\" fill=\"none\"" + SvgStroke(S) + "/>\n";
+            break;
+        case RecordedOp::Kind::Polygon:
+            Out += "<polygon points=\"" + SvgPoints(Pts) + "\"" + SvgFill(S) + SvgStroke(S) + "/>\n";
+            break;
+        case RecordedOp::Kind::Ellipse: {
+            const qreal Cx = (Pts[0].X + Pts[1].X) / 2.0, Cy = (Pts[0].Y + Pts[1].Y) / 2.0;
+            const qreal Rx = std::abs(Pts[1].X - Pts[0].X) / 2.0, Ry = std::abs(Pts[1].Y - Pts[0].Y) / 2.0;
+            Out += "<ellipse cx=\"" + QByteArray::number(Cx) + "\" cy=\"" + QByteArray::number(Cy) +
+                   "\" rx=\"" + QByteArray::number(Rx) + "\" ry=\"" + QByteArray::number(Ry) + "\"" +
+                   SvgFill(S) + SvgStroke(S) + "/>\n";
+            break;
+        }
+        case RecordedOp::Kind::FillRect:
+            if (S.Brush == BrushStyle::Solid)
+                Out += "<rect x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" +
+                       QByteArray::number(Pts[0].Y) + "\" width=\"" +
+                       QByteArray::number(Pts[1].X - Pts[0].X) + "\" height=\"" +
+                       QByteArray::number(Pts[1].Y - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
+            break;
+        case RecordedOp::Kind::TextOut:
+            Out += "<text x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" + QByteArray::number(Pts[0].Y) +
+                   "\" dominant-baseline=\"text-before-edge\" font-family=\"'ＭＳ Ｐゴシック', IPAPGothic\" "
+                   "font-size=\"" +
+                   QByteArray::number(S.FontSize * PixelsPerPoint) + "\" fill=\"#000000\">" +
+                   Op.Text.toHtmlEscaped().toUtf8() + "</text>\n";
+            break;
+        }
+    }
+    Out += "</g>\n</svg>\n";
+    return Out;
+}
+
+QByteArray RecordingCanvas::ToPdf() const {
+    QByteArray Out;
+    QBuffer Buffer(&Out);
+    Buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter Writer(&Buffer);
+        Writer.setCreator(QStringLiteral("Kurvilon"));
+        Writer.setResolution(PdfResolution);
+        const QSizeF PageSize(std::max(W, 1) * PointsPerUnit, std::max(H, 1) * PointsPerUnit);
+        Writer.setPageLayout(
+            QPageLayout(QPageSize(PageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter Painter(&Writer);
+        Replay(Painter, QRectF(0, 0, Writer.width(), Writer.height()));
+    }
+    return Out;
+}
