@@ -1,12 +1,24 @@
-#include "Expansion.h"
+#include "QtDialogs.h"
+#include "TMainform.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-// Stand-in entry point while the window is being built: expands the default generator and reports it.
-int main() {
-    Generator Gen;
-    Tpolyline Line;
-    BuildCurve(Gen, Line, 1);
-    std::printf("Kurvilon: default generator, %d segment(s), %d point(s)\n", Gen.SegCount, Line.Count + 1);
-    return 0;
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kurvilon"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
+
+    // The window speaks Japanese, so Qt's own buttons and dialogs should too.
+    QTranslator QtTranslation;
+    if (QtTranslation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&QtTranslation);
+
+    QtDialogs Dialogs;
+    TMainform Window(Dialogs, App.arguments().mid(1));
+    Window.show();
+    return App.exec();
 }

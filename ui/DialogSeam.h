@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+// Every question, warning, colour and file dialog of the window goes through this seam, so tests can
+// answer them without a modal loop. The Qt implementation is QtDialogs.
+class DialogSeam {
+  public:
+    virtual ~DialogSeam() = default;
+
+    // The information beep that precedes the questions and the refused zoom.
+    virtual void Beep() = 0;
+    // A warning box with Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* Parent, const QString& Text) = 0;
+    // A warning box with one OK button.
+    virtual void ShowWarning(QWidget* Parent, const QString& Text) = 0;
+    // The colour dialog preset to Initial; a cancelled dialog gives Initial back.
+    virtual QColor ChooseColor(QWidget* Parent, const QColor& Initial) = 0;
+    // File dialogs with the filter "Kurvilon (*.kvl)"; an empty result means the user cancelled.
+    virtual QString OpenFileName(QWidget* Parent, const QString& Directory) = 0;
+    virtual QString SaveFileName(QWidget* Parent, const QString& Preset) = 0;
+};

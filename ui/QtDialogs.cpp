@@ -1,0 +1,43 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+const QString FileFilter = QStringLiteral("Kurvilon (*.kvl)");
+}
+
+void QtDialogs::Beep() {
+#ifndef Q_OS_WIN
+    // Windows message boxes sound by themselves; elsewhere the beep has to be asked for.
+    QApplication::beep();
+#endif
+}
+
+bool QtDialogs::AskYesNo(QWidget* Parent, const QString& Text) {
+    QMessageBox Box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text,
+                    QMessageBox::Yes | QMessageBox::No, Parent);
+    return Box.exec() == QMessageBox::Yes;
+}
+
+void QtDialogs::ShowWarning(QWidget* Parent, const QString& Text) {
+    QMessageBox Box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text, QMessageBox::Ok,
+                    Parent);
+    Box.exec();
+}
+
+QColor QtDialogs::ChooseColor(QWidget* Parent, const QColor& Initial) {
+    const QColor Chosen = QColorDialog::getColor(Initial, Parent);
+    return Chosen.isValid() ? Chosen : Initial;
+}
+
+QString QtDialogs::OpenFileName(QWidget* Parent, const QString& Directory) {
+    return QFileDialog::getOpenFileName(Parent, QString(), Directory, FileFilter);
+}
+
+QString QtDialogs::SaveFileName(QWidget* Parent, const QString& Preset) {
+    // The dialog asks before an existing file is replaced; it adds no extension of its own.
+    return QFileDialog::getSaveFileName(Parent, QString(), Preset, FileFilter);
+}

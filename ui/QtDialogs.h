@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DialogSeam.h"
+
+// The real dialogs: QMessageBox with the warning icon, QColorDialog, QFileDialog.
+class QtDialogs final : public DialogSeam {
+  public:
+    void Beep() override;
+    bool AskYesNo(QWidget* Parent, const QString& Text) override;
+    void ShowWarning(QWidget* Parent, const QString& Text) override;
+    QColor ChooseColor(QWidget* Parent, const QColor& Initial) override;
+    QString OpenFileName(QWidget* Parent, const QString& Directory) override;
+    QString SaveFileName(QWidget* Parent, const QString& Preset) override;
+};

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "CurvePicture.h"
+#include "EditorPicture.h"
+#include "Expansion.h"
+#include "Generator.h"
+#include "RecordingCanvas.h"
+#include "Tpolyline.h"
+#include "Viewport.h"
+
+#include <QCursor>
+#include <QMainWindow>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+class BevelPanel;
+class DialogSeam;
+class ImageView;
+class QAbstractButton;
+class QActionGroup;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QScrollArea;
+class QStatusBar;
+class QToolButton;
+class SwatchShape;
+
+// The program's one window: the editor or the curve picture on the left, the tools on the right.
+// Handlers keep the names of the controls and events they answer (SpeedButton1Click, FormResize, ...).
+class TMainform : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Dialogs go through the seam; Arguments are the command-line arguments after the program name.
+    explicit TMainform(DialogSeam& Dialogs, const QStringList& Arguments = {}, QWidget* Parent = nullptr);
+    ~TMainform() override;
+
+    // Designed client size: the image panel 652 x 647 plus the status bar, and the tool column.
+    static constexpr int ToolColumnWidth = 146;
+    static constexpr int StatusBarHeight = 22;
+    static constexpr QSize DesignedClientSize{798, 669};
+    // On a screen exactly 600 pixels high the window is lowered by this much (709 - 560).
+    static constexpr int ShortScreenHeight = 600;
+    static constexpr int ShortScreenReduction = 149;
+
+    // State other parts and tests read.
+    Generator Gen;
+    Tpolyline PLine;
+    Viewport View;
+    CurveSettings Settings;
+    std::optional<RecordingCanvas> Meta;
+    EditorPicture Editor;
+    std::int32_t Depth = 0;
+    bool Dragging = false;
+    std::int32_t HitSeg = 0;
+    std::int32_t HitPt = 0;
+    QString FileName;
+
+    // Controls, named as in the layout.
+    BevelPanel* ImagePanel = nullptr;
+    ImageView* CImg = nullptr;
+    ImageView* Img1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    BevelPanel* Panel1 = nullptr;
+    BevelPanel* Panel2 = nullptr;
+    BevelPanel* Panel3 = nullptr;
+    BevelPanel* Panel4 = nullptr;
+    QLabel* Label2 = nullptr;
+    std::array<QToolButton*, MaxDepth + 1> DepthButtons{}; // index 1 to 16
+    QToolButton* SBEdit = nullptr;
+    QButtonGroup* Group3 = nullptr;
+    SwatchShape* shapeB = nullptr;
+    SwatchShape* ShapeP = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cboxPenWidth = nullptr;
+    QCheckBox* cboxWide = nullptr;
+    QToolButton* SBload = nullptr;
+    QToolButton* SBSave = nullptr;
+    QToolButton* SpeedButton17 = nullptr;
+    QToolButton* SBInit = nullptr;
+    QToolButton* BBclose = nullptr;
+    QLabel* lblMyname = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QLabel* lblIam = nullptr;
+    QLabel* lblToday = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+
+    // Commands and operations.
+    void InitData();
+    void ResetAll();
+    void FormResize();
+    void SpeedButton1Click(QAbstractButton* Sender);
+    void SBEditClick();
+    void SBInitClick();
+    void BBCloseClick();
+    void UpdateDepthButtons();
+    void DisplayHint(const QString& Hint);
+    void ResetView();
+    void BuildCurve();
+    void DrawCurve();
+    void DrawEditor();
+
+    // The curve picture's mouse and the picture settings.
+    void CImgMouseDown(QMouseEvent* Event);
+    void CImgMouseMove(QMouseEvent* Event);
+    void CImgMouseUp(QMouseEvent* Event);
+    void cboxPenWidthChange();
+    void cboxWideClick();
+    void shapeBMouseUp();
+    void ShapePMouseUp();
+    void SpeedButton17Click();
+
+    // Editing gestures.
+    void Img1MouseDown(QMouseEvent* Event);
+    void Img1MouseMove(QMouseEvent* Event);
+    void Img1MouseUp(QMouseEvent* Event);
+    void ImDeletePointClick();
+    void N1Click(QAction* Sender);
+    void PopupMenu2Popup();
+
+    // Files.
+    void SBSaveClick();
+    void SBloadClick();
+    void LoadFromFile(const QString& Path);
+    // The last step of start-up: accept dropped files and open the file named on the command line.
+    void OpenFromCommandLine(const QStringList& Arguments);
+
+    bool InPictureMode() const;
+    // The cursor of a slot of the screen cursor table (2, 3, 4, 13, 14); the arrow for -2.
+    QCursor ScreenCursor(int Slot) const;
+    // Client height for a screen of that height: lowered on a screen exactly 600 pixels high.
+    static int ClientHeightForScreen(int ScreenHeight);
+
+  protected:
+    bool event(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
+    void FormCreate(const QStringList& Arguments);
+    void BuildLayout();
+    void BuildDepthPanel();
+    void BuildPenPanel();
+    void BuildFilePanel();
+    void BuildAboutPanel();
+    void BuildMenus();
+    void LayOutClient(QSize Client);
+    bool FormCloseQuery();
+    QSize ImageSize() const;
+    void RefreshCurveImage();
+
+    DialogSeam& Dialogs;
+    QWidget* Client = nullptr;
+    QActionGroup* AttributeGroup = nullptr;
+    std::map<int, QCursor> ScreenCursors;
+    QSize SizedFor;                 // image size of the last FormResize
+    bool CurvePictureStale = false; // Meta has not yet been stretched over CImg
+};
+
+// The one window of the running program (null until it is created).
+extern TMainform* Mainform;
