@@ -12,7 +12,7 @@ namespace {
 
 constexpr QSize CursorSize{32, 32};
 constexpr QSize AttributeSize{16, 16};
-constexpr std::array<int, 6> AppIconSizes{16, 24, 32, 48, 128, 256};
+constexpr std::array<int, 7> AppIconSizes{16, 24, 32, 48, 64, 128, 256};
 constexpr std::array<qreal, 2> IconRatios{1.0, 2.0};
 
 struct CursorArt {
