@@ -1,0 +1,164 @@
+#include "GeneratorFileIO.h"
+
+#include "StorageTestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+QString ReadText(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? QString::fromLatin1(File.readAll()) : QStringLiteral("<missing>");
+}
+
+void WriteText(const QString& Path, const char* Text) {
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text);
+}
+
+// A generator of N segments with irregular vertices around Origin at the given scale.
+Generator Irregular(int N, TFPoint Origin, Real Scale) {
+    Generator G;
+    G.SegCount = N;
+    for (int k = 0; k <= N; ++k) {
+        G.GenPts[k] = FPoint(Origin.X + Scale * (k + std::sin(Real(k) * 1.7L) / 3),
+                             Origin.Y + Scale * std::cos(Real(k) * 2.3L) / 7);
+        G.SegAttr[k] = MakeAttr(k % 3 - 1, k % 2 ? -1 : 1);
+    }
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+struct RoundTripCase {
+    const char* Name;
+    Generator Gen;
+};
+
+void PrintTo(const RoundTripCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class SaveThenLoad : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(SaveThenLoad, GivesBackCountAttributesAndVerticesTo15Digits) {
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    const QString Path = Dir.filePath(QStringLiteral("g.kvl"));
+    const Generator& Saved = GetParam().Gen;
+    ASSERT_EQ(SaveGeneratorFile(Path, Saved), std::nullopt);
+
+    const GeneratorReadResult Loaded = ReadGeneratorFile(Path);
+    ASSERT_TRUE(Loaded.Gen);
+    const Generator& G = *Loaded.Gen;
+    ASSERT_EQ(G.SegCount, Saved.SegCount);
+    Real Scale = 0;
+    for (int k = 0; k <= Saved.SegCount; ++k)
+        Scale = std::max({Scale, std::fabs(Saved.GenPts[k].X), std::fabs(Saved.GenPts[k].Y)});
+    for (int k = 0; k < GeneratorSlots; ++k) {
+        EXPECT_EQ(G.SegAttr[k], k <= Saved.SegCount ? Saved.SegAttr[k] : TSegAttr{}) << k;
+        if (k > Saved.SegCount)
+            continue;
+        EXPECT_LE(std::fabs(G.GenPts[k].X - Saved.GenPts[k].X), 1e-14L * Scale) << k;
+        EXPECT_LE(std::fabs(G.GenPts[k].Y - Saved.GenPts[k].Y), 1e-14L * Scale) << k;
+        EXPECT_LE(std::fabs(G.UnitPts[k].X - Saved.UnitPts[k].X), 1e-14L) << k;
+        EXPECT_LE(std::fabs(G.UnitPts[k].Y - Saved.UnitPts[k].Y), 1e-14L) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generators, SaveThenLoad,
+    testing::Values(RoundTripCase{"Default", Generator{}}, RoundTripCase{"Mixed", MixedGenerator()},
+                    RoundTripCase{"Twenty", Irregular(20, FPoint(123.456L, -789.012L), 37)},
+                    RoundTripCase{"Tiny", Irregular(5, FPoint(0, 0), 1e-300L)},
+                    RoundTripCase{"Huge", Irregular(7, FPoint(-3e300L, 1e299L), 1e300L)}),
+    [](const testing::TestParamInfo<RoundTripCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(SaveGeneratorFile, WritesTheFileAndReplacesAnOldOne) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("old.kvl"));
+    WriteText(Path, "old contents, longer than nothing");
+    ASSERT_EQ(SaveGeneratorFile(Path, MixedGenerator()), std::nullopt);
+    EXPECT_EQ(ReadText(Path), QString::fromLatin1(Golden("mixed.kvl")));
+    ASSERT_EQ(SaveGeneratorFile(Path, Generator{}), std::nullopt);
+    EXPECT_EQ(ReadText(Path), QString::fromLatin1(Golden("default.kvl")));
+}
+
+TEST(SaveGeneratorFile, AFailedSaveLeavesEverythingAsItWas) {
+    QTemporaryDir Dir;
+    const QString Root = Dir.path();
+    WriteText(Root + "/plain", "keep");
+    ASSERT_TRUE(QDir(Root).mkpath(QStringLiteral("folder.kvl")));
+    WriteText(Root + "/folder.kvl/inside", "keep");
+    WriteText(Root + "/old.kvl", "old");
+    Generator Unstorable;
+    Unstorable.SegCount = 0;
+
+    struct Case {
+        const char* Name;
+        QString Path;
+        Generator Gen;
+    };
+    const Case Cases[] = {
+        {"parent is a regular file", Root + "/plain/x.kvl", Generator{}},
+        {"target is a directory", Root + "/folder.kvl", Generator{}},
+        {"parent does not exist", Root + "/nowhere/x.kvl", Generator{}},
+        {"generator cannot be stored", Root + "/old.kvl", Unstorable},
+    };
+    const QStringList Before = QDir(Root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const Case& C : Cases) {
+        const std::optional<QString> Error = SaveGeneratorFile(C.Path, C.Gen);
+        ASSERT_TRUE(Error.has_value()) << C.Name;
+        EXPECT_FALSE(Error->isEmpty()) << C.Name;
+        // Nothing replaced, nothing left behind (no temporary files either).
+        EXPECT_EQ(QDir(Root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), Before)
+            << C.Name;
+        EXPECT_EQ(ReadText(Root + "/plain"), "keep") << C.Name;
+        EXPECT_TRUE(QFileInfo(Root + "/folder.kvl").isDir()) << C.Name;
+        EXPECT_EQ(ReadText(Root + "/folder.kvl/inside"), "keep") << C.Name;
+        EXPECT_EQ(ReadText(Root + "/old.kvl"), "old") << C.Name;
+    }
+}
+
+// Hands out a header and then line ends for ever.
+class EndlessDevice : public QIODevice {
+  public:
+    EndlessDevice() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    qint64 Served = 0;
+
+  protected:
+    qint64 readData(char* Data, qint64 MaxSize) override {
+        static constexpr char Header[] = "Kurvilon\r\n";
+        for (qint64 i = 0; i < MaxSize; ++i, ++Served)
+            Data[i] = Served < qint64{sizeof Header - 1} ? Header[Served] : '\n';
+        return MaxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+TEST(ReadGeneratorFile, ReadsGoldenFilesAndRefusesWhatItCannotRead) {
+    EXPECT_EQ(ReadGeneratorFile(QString::fromStdString(GoldenPath("default.kvl"))).Gen, Generator{});
+    EXPECT_EQ(ReadGeneratorFile(QString::fromStdString(GoldenPath("mixed.kvl"))).Gen, MixedGenerator());
+
+    QTemporaryDir Dir;
+    EXPECT_EQ(ReadGeneratorFile(Dir.filePath(QStringLiteral("missing.kvl"))).Error, ReadError::CannotOpen);
+    EXPECT_EQ(ReadGeneratorFile(Dir.path()).Error, ReadError::CannotOpen);
+
+    EndlessDevice Endless;
+    EXPECT_EQ(ReadGenerator(Endless).Error, ReadError::TooLarge);
+    EXPECT_LE(Endless.Served, qint64{MaxReadBytes} + 1);
+}
+
+} // namespace
