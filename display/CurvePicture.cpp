@@ -42,12 +42,15 @@ bool ClipSegment(TFPoint A, TFPoint B, const GuardBox& G, Real& T0, Real& T1) {
     return Edge(-Dx, A.X - G.XLo) && Edge(Dx, G.XHi - A.X) && Edge(-Dy, A.Y - G.YLo) && Edge(Dy, G.YHi - A.Y);
 }
 
-TFPoint Lerp(TFPoint A, TFPoint B, Real T) {
+// The point at T along A-B. A cut point far from both ends loses precision to cancellation, so it is
+// held to the box it was cut at.
+TFPoint CutPoint(TFPoint A, TFPoint B, Real T, const GuardBox& G) {
     if (T == 0)
         return A;
     if (T == 1)
         return B;
-    return FPoint(A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y));
+    return FPoint(std::clamp(A.X + T * (B.X - A.X), G.XLo, G.XHi),
+                  std::clamp(A.Y + T * (B.Y - A.Y), G.YLo, G.YHi));
 }
 
 // Polylines of at most MaxRunPoints points, each starting where the previous one ended.
@@ -122,9 +125,9 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) 
         if (ClipSegment(Prev, Cur, Guard, T0, T1)) {
             if (T0 > 0 || Used == PieceStart) {
                 Flush();
-                Push(Lerp(Prev, Cur, T0));
+                Push(CutPoint(Prev, Cur, T0, Guard));
             }
-            Push(Lerp(Prev, Cur, T1));
+            Push(CutPoint(Prev, Cur, T1, Guard));
             if (T1 < 1)
                 Flush();
         } else {

@@ -1,0 +1,137 @@
+#include "CurvePicture.h"
+#include "Expansion.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+Viewport DefaultView(int W = 636, int H = 631) {
+    Viewport V;
+    V.ViewResized(W, H);
+    V.ResetView(W, H);
+    return V;
+}
+
+// A picture with many runs: a zig-zag of 120 points across the default view.
+RecordingCanvas ZigZag(const Viewport& V, int PenWidthItem) {
+    Tpolyline L;
+    for (int I = 0; I < 120; ++I)
+        L.Add(FPoint(I / 119.0L, (I % 2) * 0.1L));
+    return DrawCurvePicture(L, V, CurveSettings{DefaultBackColor, DefaultPenColor, PenWidthItem, false});
+}
+
+TEST(RecordingCanvasTest, SvgHoldsThePictureInItsOwnUnits) {
+    const RecordingCanvas C = ZigZag(DefaultView(), 2);
+    QXmlStreamReader Xml(C.ToSvg());
+    std::vector<QString> Polylines;
+    QString ViewBox, RectFill;
+    while (!Xml.atEnd()) {
+        if (Xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto Attr = Xml.attributes();
+        if (Xml.name() == QLatin1String("svg"))
+            ViewBox = Attr.value("viewBox").toString();
+        else if (Xml.name() == QLatin1String("rect") && RectFill.isEmpty() && Attr.hasAttribute("fill"))
+            RectFill = Attr.value("fill").toString();
+        else if (Xml.name() == QLatin1String("polyline")) {
+            Polylines.push_back(Attr.value("points").toString());
+            EXPECT_EQ(Attr.value("stroke"), QLatin1String("#a00000"));
+            EXPECT_EQ(Attr.value("stroke-width"), QLatin1String("20"));
+            EXPECT_EQ(Attr.value("fill"), QLatin1String("none"));
+        }
+    }
+    ASSERT_FALSE(Xml.hasError()) << Xml.errorString().toStdString();
+    EXPECT_EQ(ViewBox, QLatin1String("0 0 8000 7937"));
+    EXPECT_EQ(RectFill, QLatin1String("#ffd0b0"));
+
+    const std::vector<RecordedOp> Ops = C.OpsOf(RecordedOp::Kind::Polyline);
+    ASSERT_EQ(Polylines.size(), Ops.size());
+    ASSERT_EQ(Ops.size(), 3u);
+    for (std::size_t I = 0; I < Ops.size(); ++I) {
+        QStringList Expected;
+        for (const ScreenPoint& P : C.PointsOf(Ops[I]))
+            Expected << QStringLiteral("%1,%2").arg(P.X).arg(P.Y);
+        EXPECT_EQ(Polylines[I], Expected.join(' ')) << I;
+    }
+}
+
+TEST(RecordingCanvasTest, PenWidthZeroStaysOnePixelAtAnySize) {
+    Tpolyline L;
+    BuildCurve(Generator{}, L, 1);
+    const RecordingCanvas C =
+        DrawCurvePicture(L, DefaultView(), CurveSettings{DefaultBackColor, DefaultPenColor, 0, false});
+    EXPECT_TRUE(C.ToSvg().contains("vector-effect=\"non-scaling-stroke\""));
+    for (const int Factor : {1, 2, 4}) {
+        const QImage Img = C.ToImage(QSize(636 * Factor, 631 * Factor));
+        int Thick = 0;
+        for (int Y = 0; Y < Img.height(); ++Y)
+            Thick += Img.pixelColor(318 * Factor, Y) == ToQColor(DefaultPenColor);
+        EXPECT_EQ(Thick, 1) << "x" << Factor;
+    }
+}
+
+TEST(RecordingCanvasTest, ImageStretchesThePictureOverItsSize) {
+    Tpolyline L;
+    BuildCurve(Generator{}, L, 1);
+    const RecordingCanvas C = DrawCurvePicture(L, DefaultView(), CurveSettings{});
+    struct SizeCase {
+        QSize Size;
+        int MinThick, MaxThick;
+    };
+    // Pen 20 units: 1.6 pixels across 636 pixels, 3.2 across 1272.
+    for (const SizeCase& S : {SizeCase{{636, 631}, 1, 2}, SizeCase{{1272, 1262}, 3, 4}}) {
+        const QImage Img = C.ToImage(S.Size);
+        const double K = S.Size.width() / 636.0;
+        const int MidX = static_cast<int>(318 * K);
+        int Thick = 0, Top = -1;
+        for (int Y = 0; Y < Img.height(); ++Y)
+            if (Img.pixelColor(MidX, Y) == ToQColor(DefaultPenColor)) {
+                ++Thick;
+                Top = Top < 0 ? Y : Top;
+            }
+        EXPECT_GE(Thick, S.MinThick) << S.Size.width();
+        EXPECT_LE(Thick, S.MaxThick) << S.Size.width();
+        EXPECT_NEAR(Top, 420 * K, 2) << S.Size.width();
+        EXPECT_EQ(Img.pixelColor(static_cast<int>(90 * K), static_cast<int>(420 * K)),
+                  ToQColor(DefaultBackColor));
+        EXPECT_EQ(Img.pixelColor(static_cast<int>(100 * K), static_cast<int>(420 * K)),
+                  ToQColor(DefaultPenColor));
+        EXPECT_EQ(Img.pixelColor(S.Size.width() - 1, S.Size.height() - 1), ToQColor(DefaultBackColor));
+    }
+}
+
+TEST(RecordingCanvasTest, ReplayStaysInsideItsTarget) {
+    const RecordingCanvas C = ZigZag(DefaultView(), 10);
+    QImage Img(400, 400, QImage::Format_RGB32);
+    Img.fill(Qt::white);
+    {
+        QPainter P(&Img);
+        C.Replay(P, QRectF(100, 100, 200, 200));
+    }
+    EXPECT_EQ(Img.pixelColor(99, 150), QColor(Qt::white));
+    EXPECT_EQ(Img.pixelColor(300, 150), QColor(Qt::white));
+    EXPECT_EQ(Img.pixelColor(150, 300), QColor(Qt::white));
+    EXPECT_EQ(Img.pixelColor(100, 100), ToQColor(DefaultBackColor));
+    EXPECT_EQ(Img.pixelColor(299, 299), ToQColor(DefaultBackColor));
+}
+
+TEST(RecordingCanvasTest, PdfIsOnePageOfThePicturesAspect) {
+    const QByteArray Pdf = ZigZag(DefaultView(), 2).ToPdf();
+    ASSERT_TRUE(Pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
+    const QRegularExpressionMatch Box =
+        QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
+            .match(QString::fromLatin1(Pdf));
+    ASSERT_TRUE(Box.hasMatch());
+    EXPECT_NEAR(Box.captured(1).toDouble(), 6000, 1); // 8000 units at 96 per inch
+    EXPECT_NEAR(Box.captured(2).toDouble() / Box.captured(1).toDouble(), 7937.0 / 8000, 2e-4);
+}
+
+} // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ScreenPoint.h"
+
+#include <QString>
+
+#include <ostream>
+
+// Readable failure messages for the display types.
+inline void PrintTo(const ScreenPoint& P, std::ostream* Os) {
+    *Os << '(' << P.X << ", " << P.Y << ')';
+}
+inline void PrintTo(const QString& S, std::ostream* Os) {
+    *Os << '"' << S.toStdString() << '"';
+}
