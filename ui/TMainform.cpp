@@ -303,11 +303,6 @@ void TMainform::BuildAboutPanel() {
     lblToday = Label(Panel4, QString(), {18, 142, 56, 17}, Panel4->font());
 }
 
-void TMainform::BuildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu2 = new QMenu(this);
-}
-
 void TMainform::LayOutClient(QSize Size) {
     const int PanelWidth = std::max(Size.width() - ToolColumnWidth, 2 * ImageInset + 1);
     ImagePanel->setGeometry(0, 0, PanelWidth, Size.height());

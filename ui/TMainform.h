@@ -20,10 +20,13 @@ class BevelPanel;
 class DialogSeam;
 class ImageView;
 class QAbstractButton;
+class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -93,6 +96,8 @@ class TMainform : public QMainWindow {
     QLabel* lblToday = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
+    QAction* ImDeletePoint = nullptr;
+    std::array<QAction*, 5> AttributeItems{}; // N1, N2, N4, N5, N3 in menu order
 
     // Commands and operations.
     void InitData();
@@ -119,7 +124,8 @@ class TMainform : public QMainWindow {
     void ShapePMouseUp();
     void SpeedButton17Click();
 
-    // Editing gestures.
+    // Editing gestures (TMainformEditing.cpp).
+    void HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const;
     void Img1MouseDown(QMouseEvent* Event);
     void Img1MouseMove(QMouseEvent* Event);
     void Img1MouseUp(QMouseEvent* Event);
@@ -127,7 +133,7 @@ class TMainform : public QMainWindow {
     void N1Click(QAction* Sender);
     void PopupMenu2Popup();
 
-    // Files.
+    // Files (TMainformFiles.cpp).
     void SBSaveClick();
     void SBloadClick();
     void LoadFromFile(const QString& Path);
@@ -143,6 +149,8 @@ class TMainform : public QMainWindow {
   protected:
     bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
@@ -152,7 +160,7 @@ class TMainform : public QMainWindow {
     void BuildPenPanel();
     void BuildFilePanel();
     void BuildAboutPanel();
-    void BuildMenus();
+    void BuildMenus(); // TMainformEditing.cpp
     void LayOutClient(QSize Client);
     bool FormCloseQuery();
     QSize ImageSize() const;
