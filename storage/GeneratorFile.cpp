@@ -57,14 +57,15 @@ class ByteReader {
                 Error = N < 0 ? ReadError::ReadFailed : ReadError::TooLarge;
             return false;
         }
-        const std::ptrdiff_t N = Source(Buffer.data(), std::min(ChunkSize, MaxReadBytes - Fetched));
+        const std::size_t Wanted = std::min(ChunkSize, MaxReadBytes - Fetched);
+        const std::ptrdiff_t N = Source(Buffer.data(), Wanted);
         if (N <= 0) {
             Ended = true;
             if (N < 0)
                 Error = ReadError::ReadFailed;
             return false;
         }
-        Len = static_cast<std::size_t>(N);
+        Len = std::min(static_cast<std::size_t>(N), Wanted);
         Fetched += Len;
         return true;
     }
