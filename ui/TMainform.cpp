@@ -187,6 +187,7 @@ void TMainform::BuildLayout() {
     BuildFilePanel();
     BuildAboutPanel();
     BuildMenus();
+    BuildShortcuts();
 
     // The images exist at their designed size before start-up draws on them.
     Client->resize(DesignedClientSize.width(), DesignedClientSize.height() - StatusBarHeight);

@@ -160,7 +160,8 @@ class TMainform : public QMainWindow {
     void BuildPenPanel();
     void BuildFilePanel();
     void BuildAboutPanel();
-    void BuildMenus(); // TMainformEditing.cpp
+    void BuildMenus();     // TMainformEditing.cpp
+    void BuildShortcuts(); // TMainformKeys.cpp
     void LayOutClient(QSize Client);
     bool FormCloseQuery();
     QSize ImageSize() const;
