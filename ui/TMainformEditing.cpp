@@ -1,19 +1,204 @@
 #include "TMainform.h"
 
-#include <QMenu>
+#include "Artwork.h"
+#include "HitTesting.h"
+#include "ImageView.h"
 
-// Editing gestures on the editor image: not built yet.
-void TMainform::BuildMenus() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu2 = new QMenu(this);
+#include <QActionGroup>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+// Slots of the screen cursor table the editor picks from.
+constexpr int HandCursorSlot = 2;
+constexpr int MoveCursorSlot = 13;
+constexpr int RotateCursorSlot = 14;
+
+// The attribute menu, top to bottom: caption, Tag, symbol of the image list, and the attribute a Tag sets.
+struct AttributeItem {
+    const char* Name;
+    const char16_t* Caption;
+    int Tag;
+    int Image;
+};
+constexpr std::array<AttributeItem, 5> AttributeMenu{{
+    {"N1", u"正順左", 1, 1},
+    {"N2", u"正順右", 2, 2},
+    {"N4", u"逆順左", 3, 3},
+    {"N5", u"逆順右", 4, 4},
+    {"N3", u"線分", 0, 0},
+}};
+constexpr std::array<TSegAttr, 5> AttributeByTag{{
+    {1, 0},   // Tag 0: plain segment
+    {1, 1},   // Tag 1: forward, left
+    {1, -1},  // Tag 2: forward, right
+    {-1, 1},  // Tag 3: reverse, left
+    {-1, -1}, // Tag 4: reverse, right
+}};
+constexpr int PlainItemPosition = 4;
+
+// The menu position of an attribute, or -1 for one the menu does not offer (only a file can hold it).
+int MenuPosition(TSegAttr Attr) {
+    if (Attr == TSegAttr{1, 0})
+        return PlainItemPosition;
+    const bool Offered = (Attr.Order == 1 || Attr.Order == -1) && (Attr.Side == 1 || Attr.Side == -1);
+    return Offered ? (1 - Attr.Side) / 2 + (1 - Attr.Order) : -1;
 }
-void TMainform::HitTest(int, int, std::int32_t& Seg, std::int32_t& Pt) const {
+
+ScreenPoint PointerOf(const QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    return ScreenPoint{At.x(), At.y()};
+}
+
+} // namespace
+
+void TMainform::BuildMenus() {
+    // Plain captions without '&': the menus get no hot keys.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ImDeletePoint = PopupMenu1->addAction(QStringLiteral("点の削除"));
+    ImDeletePoint->setObjectName(QStringLiteral("ImDeletePoint"));
+    connect(ImDeletePoint, &QAction::triggered, this, &TMainform::ImDeletePointClick);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    AttributeGroup = new QActionGroup(this);
+    AttributeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (std::size_t i = 0; i < AttributeMenu.size(); ++i) {
+        const AttributeItem& Item = AttributeMenu[i];
+        // The symbol's On state frames it, so a checked item shows even though the icon takes the check's
+        // place.
+        QAction* A = PopupMenu2->addAction(AttributeIcon(Item.Image), QString::fromUtf16(Item.Caption));
+        A->setObjectName(QString::fromLatin1(Item.Name));
+        A->setProperty("Tag", Item.Tag);
+        A->setCheckable(true);
+        AttributeGroup->addAction(A);
+        connect(A, &QAction::triggered, this, [this, A] { N1Click(A); });
+        AttributeItems[i] = A;
+    }
+    connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainform::PopupMenu2Popup);
+
+    // The editor opens its menus itself on the right press; no context-menu event goes further.
+    Img1->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const {
     Seg = -1;
     Pt = -1;
+    ScreenArray P{};
+    GenToScreen(Gen, View, P);
+    for (std::int32_t i = 0; i <= Gen.SegCount; ++i) {
+        if (NearPoint(X, Y, P[static_cast<std::size_t>(i)])) {
+            Pt = i;
+            return;
+        }
+    }
+    for (std::int32_t i = 0; i < Gen.SegCount; ++i) {
+        if (NearSegment(X, Y, P[static_cast<std::size_t>(i)], P[static_cast<std::size_t>(i) + 1])) {
+            Seg = i;
+            return;
+        }
+    }
 }
-void TMainform::Img1MouseDown(QMouseEvent*) {}
-void TMainform::Img1MouseMove(QMouseEvent*) {}
-void TMainform::Img1MouseUp(QMouseEvent*) {}
-void TMainform::ImDeletePointClick() {}
-void TMainform::N1Click(QAction*) {}
-void TMainform::PopupMenu2Popup() {}
+
+void TMainform::Img1MouseMove(QMouseEvent* Event) {
+    const ScreenPoint At = PointerOf(Event);
+    if (Dragging) {
+        // The vertex goes exactly to the pointer, also beyond the image; a refused move leaves it where it
+        // was.
+        if (HitPt < 0 || HitPt > Gen.SegCount)
+            return;
+        Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+        DrawEditor();
+        Editor.MarkPoint(Gen, View, HitPt);
+        Img1->SetPicture(Editor.Image());
+        return;
+    }
+
+    HitTest(At.X, At.Y, HitSeg, HitPt);
+    int Slot = ArrowCursorSlot;
+    if (HitPt == 0)
+        Slot = MoveCursorSlot;
+    else if (HitPt == Gen.SegCount)
+        Slot = RotateCursorSlot;
+    else if (HitPt != -1 || HitSeg != -1)
+        Slot = HandCursorSlot;
+    Img1->setCursor(ScreenCursor(Slot));
+
+    if (HitSeg != -1) {
+        DrawEditor();
+        Editor.MarkSegment(Gen, View, HitSeg);
+        Img1->SetPicture(Editor.Image());
+    } else if (HitPt != -1) {
+        DrawEditor();
+        Editor.MarkPoint(Gen, View, HitPt);
+        Img1->SetPicture(Editor.Image());
+    } else if (Editor.Marked) {
+        DrawEditor();
+    }
+}
+
+void TMainform::Img1MouseDown(QMouseEvent* Event) {
+    const ScreenPoint At = PointerOf(Event);
+    if (Event->button() == Qt::RightButton) {
+        // A second button during a drag opens nothing.
+        if (Event->buttons() & Qt::LeftButton)
+            return;
+        // The menu comes from what lies under the press itself, so its choice names an existing segment or
+        // an inner vertex.
+        HitTest(At.X, At.Y, HitSeg, HitPt);
+        QMenu* Menu = nullptr;
+        if (HitSeg != -1)
+            Menu = PopupMenu2;
+        else if (HitPt >= 1 && HitPt <= Gen.SegCount - 1)
+            Menu = PopupMenu1;
+        if (!Menu)
+            return;
+        // The menu takes this button's release, so a press left over from the curve picture ends here.
+        Dragging = false;
+        Menu->popup(Event->globalPosition().toPoint());
+        return;
+    }
+    if (Event->button() != Qt::LeftButton)
+        return;
+
+    Dragging = true;
+    if (HitSeg != -1) {
+        // Split at the pointer itself, then drag the new vertex; at 20 segments nothing is inserted and the
+        // pressed segment's end vertex is dragged instead.
+        Gen.InsertPoint(HitSeg, View.ScreenToWorld(At));
+        DrawEditor();
+        HitPt = HitSeg + 1;
+        HitSeg = -1;
+    }
+}
+
+void TMainform::Img1MouseUp(QMouseEvent*) {
+    Dragging = false;
+}
+
+void TMainform::ImDeletePointClick() {
+    if (!Gen.DeletePoint(HitPt))
+        return;
+    DrawEditor();
+}
+
+void TMainform::N1Click(QAction* Sender) {
+    const int Tag = Sender->property("Tag").toInt();
+    if (HitSeg < 0 || HitSeg >= Gen.SegCount || Tag < 0 || Tag >= static_cast<int>(AttributeByTag.size()))
+        return;
+    Gen.SegAttr[static_cast<std::size_t>(HitSeg)] = AttributeByTag[static_cast<std::size_t>(Tag)];
+    DrawEditor();
+}
+
+void TMainform::PopupMenu2Popup() {
+    const int Position = HitSeg >= 0 && HitSeg < Gen.SegCount
+                             ? MenuPosition(Gen.SegAttr[static_cast<std::size_t>(HitSeg)])
+                             : -1;
+    if (Position >= 0) {
+        AttributeItems[static_cast<std::size_t>(Position)]->setChecked(true);
+    } else if (QAction* Checked = AttributeGroup->checkedAction()) {
+        Checked->setChecked(false);
+    }
+}
