@@ -6,6 +6,8 @@ constexpr TFPoint DefaultViewCenter = FPoint(0.5L, 0);
 } // namespace
 
 TFPoint Viewport::ScreenToWorld(ScreenPoint P) const {
+    if (Scale == 0)
+        return ViewCenter; // no view yet: nothing to divide by
     const std::int64_t Dx = std::int64_t{P.X} - OrgX;
     const std::int64_t Dy = std::int64_t{OrgY} - P.Y;
     return FPoint(static_cast<Real>(Dx) / Scale + ViewCenter.X, static_cast<Real>(Dy) / Scale + ViewCenter.Y);

@@ -19,7 +19,7 @@ class Viewport {
     TFPoint ViewCenter{}; // the world point shown at (OrgX, OrgY)
     std::int32_t MetaHeight{};
 
-    // Needs Scale != 0 (a ResetView has run). Nothing is rounded.
+    // Nothing is rounded. Before the first ResetView (Scale 0) every point gives ViewCenter.
     TFPoint ScreenToWorld(ScreenPoint P) const;
     ScreenPoint WorldToScreen(TFPoint W) const;
     // The unrounded screen position times MetaRatio.

@@ -108,6 +108,7 @@ TEST(ViewportTest, ImagesWithoutAreaLeaveTheViewUnchanged) {
         ApplyZoomClick(V, MouseButton::Left, KeySet{}, 10, 10, W, H);
         EXPECT_EQ(V, Before) << W << " x " << H;
     }
+    EXPECT_EQ(Viewport{}.ScreenToWorld(ScreenPoint{5, -7}), TFPoint{});
 }
 
 struct ClickCase {
