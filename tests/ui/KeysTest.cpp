@@ -51,12 +51,14 @@ TEST(Keys, ReachTheCommandsTheyStandFor) {
          }},
         {"copy in picture mode", [](TMainform& W) { PictureAt(W, 2); }, Qt::Key_C, Qt::ControlModifier,
          [](TMainform& W, auto&) {
-             EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml")),
-                       W.Meta->ToSvg());
+             const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
+             ASSERT_NE(Data, nullptr);
+             EXPECT_EQ(Data->data(QStringLiteral("image/svg+xml")), W.Meta->ToSvg());
          }},
         {"copy in edit mode does nothing", {}, Qt::Key_C, Qt::ControlModifier,
          [](TMainform&, auto&) {
-             EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/svg+xml")));
+             const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
+             EXPECT_TRUE(!Data || !Data->hasFormat(QStringLiteral("image/svg+xml")));
          }},
         {"open", {}, Qt::Key_O, Qt::ControlModifier,
          [](TMainform&, const ScriptedDialogs& D) { EXPECT_TRUE(D.Log.join(',').contains(QStringLiteral("open"))); }},
