@@ -1,16 +1,102 @@
 #include "TMainform.h"
 
+#include "DialogSeam.h"
+#include "GeneratorFileIO.h"
+#include "PathNames.h"
+
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QUrl>
 
-// Generator files: not built yet.
-void TMainform::SBSaveClick() {}
-void TMainform::SBloadClick() {}
-void TMainform::LoadFromFile(const QString&) {}
-void TMainform::OpenFromCommandLine(const QStringList&) {}
-void TMainform::dragEnterEvent(QDragEnterEvent* Event) {
-    QMainWindow::dragEnterEvent(Event);
+#include <optional>
+
+namespace {
+
+const QString CaptionPrefix = QStringLiteral("Kurvilon : ");
+const QString CannotOpenMessage = QStringLiteral("このファイルは開けません");
+const QString CannotSaveMessage = QStringLiteral("ファイルを保存できません: %1\n%2");
+const QString ReplaceQuestion = QStringLiteral("%1 は既にあります。置き換えますか?");
+
+// The first local file a drag carries; the rest of the drop is ignored.
+std::optional<QString> FirstLocalFile(const QMimeData* Data) {
+    if (!Data || !Data->hasUrls())
+        return std::nullopt;
+    for (const QUrl& Url : Data->urls())
+        if (Url.isLocalFile())
+            return Url.toLocalFile();
+    return std::nullopt;
 }
+
+} // namespace
+
+void TMainform::SBSaveClick() {
+    const QString Chosen = Dialogs.SaveFileName(this, FileName);
+    if (Chosen.isEmpty())
+        return;
+    const QString Path = WithKvlExtension(Chosen);
+    // The dialog's own overwrite question was about the name without the appended extension.
+    if (Path != Chosen && QFileInfo(Path).exists()) {
+        Dialogs.Beep();
+        if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
+            return;
+    }
+    if (const std::optional<QString> Error = SaveGeneratorFile(Path, Gen)) {
+        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+        return;
+    }
+    FileName = Path;
+    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+}
+
+void TMainform::SBloadClick() {
+    const QString Chosen = Dialogs.OpenFileName(this, QString());
+    if (Chosen.isEmpty())
+        return;
+    LoadFromFile(Chosen);
+}
+
+void TMainform::LoadFromFile(const QString& Path) {
+    // The whole file is checked before anything is reset, so a refused file changes nothing.
+    GeneratorReadResult Read = ReadGeneratorFile(Path);
+    if (!Read.Gen) {
+        Dialogs.ShowWarning(this, CannotOpenMessage);
+        return;
+    }
+    ResetAll();
+    // The reader has already placed the stored shape between the stored first and last vertex.
+    Gen = *Read.Gen;
+    DrawEditor();
+    FileName = Path;
+    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+}
+
+void TMainform::OpenFromCommandLine(const QStringList& Arguments) {
+    setAcceptDrops(true);
+    if (Arguments.isEmpty())
+        return;
+    // Joined with nothing between them: a path split at its blanks is not put back together.
+    LoadFromFile(LongPathName(Arguments.join(QString())));
+}
+
+void TMainform::dragEnterEvent(QDragEnterEvent* Event) {
+    if (FirstLocalFile(Event->mimeData()))
+        Event->acceptProposedAction();
+    else
+        Event->ignore();
+}
+
 void TMainform::dropEvent(QDropEvent* Event) {
-    QMainWindow::dropEvent(Event);
+    const std::optional<QString> Path = FirstLocalFile(Event->mimeData());
+    if (!Path) {
+        Event->ignore();
+        return;
+    }
+    Event->acceptProposedAction();
+    // Opened once the drop has returned, so a refusal's message box does not hold up the drag source.
+    QMetaObject::invokeMethod(
+        this, [this, File = *Path] { LoadFromFile(File); }, Qt::QueuedConnection);
 }
