@@ -30,6 +30,10 @@ test-asan: deps
 	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
 
+package: build
+	@scripts/install-deps.sh dpkg-dev
+	cd $(BUILD) && cpack -G DEB
+
 bench: build
 	$(BUILD)/bench/kurvilon-bench
 
