@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TColor.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The window's curve image at start-up; the view of the picture is made for this size unless told otherwise.
+constexpr int DefaultImageWidth = 636;
+constexpr int DefaultImageHeight = 631;
+// A PNG is held in memory whole, so its sides are kept to the picture's own width.
+constexpr int MaxImageSide = 8000;
+constexpr int DefaultPenWidthItem = 2;
+constexpr int MaxPenWidthItem = 10;
+
+enum class OutputFormat { None, Svg, Pdf, Png };
+
+// What one run of the renderer is asked to do.
+struct RenderOptions {
+    QString Input;
+    std::int32_t Depth = 1;
+    QString Output;
+    OutputFormat Format = OutputFormat::None;
+    QSize Size{DefaultImageWidth, DefaultImageHeight};
+    int PenWidthItem = DefaultPenWidthItem;
+    bool Fit = false;
+    TColor BackColor = DefaultBackColor;
+    TColor PenColor = DefaultPenColor;
+    bool Points = false;
+
+    friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
+};
+
+enum class ParseOutcome { Render, Help, Version, Error };
+
+struct ParsedArguments {
+    ParseOutcome Outcome = ParseOutcome::Error;
+    RenderOptions Options;
+    QString Error; // why the arguments were refused, one English sentence
+
+    friend bool operator==(const ParsedArguments&, const ParsedArguments&) = default;
+};
+
+// Arguments as QCoreApplication::arguments() gives them, the program name first.
+ParsedArguments ParseRenderArguments(const QStringList& Arguments);
+
+// The one-line synopsis and the full --help text.
+QString UsageLine();
+QString HelpText();

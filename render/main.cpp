@@ -1,0 +1,46 @@
+#include "CurveRender.h"
+#include "RenderOptions.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+void PrintText(std::FILE* Stream, const QString& Text) {
+    const QByteArray Bytes = Text.toUtf8();
+    std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QStringList Arguments;
+    for (int I = 0; I < argc; ++I)
+        Arguments << QString::fromLocal8Bit(argv[I]);
+    const ParsedArguments Parsed = ParseRenderArguments(Arguments);
+    switch (Parsed.Outcome) {
+    case ParseOutcome::Help:
+        PrintText(stdout, HelpText());
+        return ExitSuccess;
+    case ParseOutcome::Version:
+        PrintText(stdout, QStringLiteral("kurvilon-render " KURVILON_VERSION "\n"));
+        return ExitSuccess;
+    case ParseOutcome::Error:
+        PrintText(stderr, QStringLiteral("kurvilon-render: ") + Parsed.Error + QLatin1Char('\n') +
+                              UsageLine() +
+                              QStringLiteral("\nTry 'kurvilon-render --help' for more information.\n"));
+        return ExitUsage;
+    case ParseOutcome::Render:
+        break;
+    }
+
+    // Painting a picture needs a GUI application object, never a screen, so it runs on a headless machine
+    // too. Points and the summary need neither.
+    std::optional<QGuiApplication> App;
+    if (Parsed.Options.Format != OutputFormat::None) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        App.emplace(argc, argv);
+    }
+    return RenderCurve(Parsed.Options, stdout, stderr);
+}

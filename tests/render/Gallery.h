@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Generator.h"
+
+#include <cstdint>
+#include <vector>
+
+// One classic curve of the examples/ folder, made from the default generator with the editor's model
+// operations and written by the storage writer.
+struct GalleryCurve {
+    const char* Name;  // examples/<Name>.kvl and examples/png/<Name>.png
+    const char* Title; // as the README names it
+    Generator (*Build)();
+    std::int32_t PictureDepth; // the depth of its small picture
+};
+
+const std::vector<GalleryCurve>& Gallery();

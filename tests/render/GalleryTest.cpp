@@ -1,0 +1,132 @@
+#include "Gallery.h"
+#include "Expansion.h"
+#include "GeneratorFile.h"
+#include "GeneratorFileIO.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What is known of each classic curve, independently of how the gallery builds it.
+struct KnownCurve {
+    const char* Name;
+    std::int32_t Segments;
+    std::vector<std::pair<std::int32_t, std::int32_t>> PointsAtDepth; // depth, points in the store
+    std::int32_t Deepest;                                             // the deepest depth the window offers
+    std::int32_t SimpleDepth; // a depth at which no straight piece is drawn twice; 0 when the curve retraces
+};
+
+const KnownCurve KnownCurves[] = {
+    {"koch", 4, {{1, 5}, {3, 65}, {8, 65537}}, 8, 5},
+    {"levy-c", 2, {{1, 3}, {3, 9}, {16, 65537}}, 16, 0},
+    {"heighway-dragon", 2, {{1, 3}, {10, 1025}, {16, 65537}}, 16, 12},
+    {"terdragon", 3, {{1, 4}, {5, 244}, {11, 177148}}, 11, 7},
+    {"peano-gosper", 7, {{1, 8}, {3, 344}, {6, 117650}}, 6, 4},
+    {"cesaro", 4, {{1, 5}, {4, 257}, {8, 65537}}, 8, 5},
+    {"minkowski", 8, {{1, 9}, {3, 513}, {5, 32769}}, 5, 3},
+    {"sierpinski-arrowhead", 3, {{1, 4}, {6, 730}, {11, 177148}}, 11, 7},
+};
+
+std::string Examples(const std::string& Name) {
+    return std::string(KURVILON_EXAMPLES_DIR) + "/" + Name;
+}
+
+const GalleryCurve* Construction(const std::string& Name) {
+    for (const GalleryCurve& C : Gallery())
+        if (Name == C.Name)
+            return &C;
+    return nullptr;
+}
+
+// Pieces as pairs of end points snapped to a fine grid, so that one piece drawn twice, in either
+// direction, gives the same key.
+bool DrawsAPieceTwice(const Tpolyline& Line) {
+    constexpr Real Grid = 1e9L;
+    using Key = std::pair<long long, long long>;
+    const auto Snap = [](TFPoint P) { return Key{std::llround(P.X * Grid), std::llround(P.Y * Grid)}; };
+    std::set<std::pair<Key, Key>> Seen;
+    for (std::int32_t I = 0; I < Line.Count; ++I) {
+        const Key A = Snap(Line.Pts[I]);
+        const Key B = Snap(Line.Pts[I + 1]);
+        if (!Seen.insert(A < B ? std::pair{A, B} : std::pair{B, A}).second)
+            return true;
+    }
+    return false;
+}
+
+void PrintTo(const KnownCurve& K, std::ostream* Os) {
+    *Os << K.Name;
+}
+
+class GalleryFile : public ::testing::TestWithParam<KnownCurve> {};
+
+TEST_P(GalleryFile, IsWhatTheWriterWritesForItsConstruction) {
+    const GalleryCurve* C = Construction(GetParam().Name);
+    ASSERT_NE(C, nullptr);
+    QFile F(QString::fromStdString(Examples(std::string(C->Name) + ".kvl")));
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly)) << F.fileName().toStdString();
+    EXPECT_EQ(F.readAll().toStdString(), WriteGenerator(C->Build()).value());
+}
+
+TEST_P(GalleryFile, LoadsAndExpandsToTheKnownCurve) {
+    const KnownCurve& K = GetParam();
+    GeneratorReadResult Read =
+        ReadGeneratorFile(QString::fromStdString(Examples(std::string(K.Name) + ".kvl")));
+    ASSERT_TRUE(Read.Gen) << static_cast<int>(Read.Error);
+    Generator& Gen = *Read.Gen;
+    ASSERT_TRUE(Gen.Normalize());
+    EXPECT_EQ(Gen.SegCount, K.Segments);
+    EXPECT_LT(PointCount(Gen, K.Deepest), DepthPieceLimit);
+    if (K.Deepest < MaxDepth) {
+        EXPECT_GE(PointCount(Gen, K.Deepest + 1), DepthPieceLimit);
+    }
+
+    Tpolyline Line;
+    for (const auto& [Depth, Points] : K.PointsAtDepth) {
+        BuildCurve(Gen, Line, Depth);
+        EXPECT_EQ(Line.Count + 1, Points) << "depth " << Depth;
+        EXPECT_EQ(PointCount(Gen, Depth), Points - 1) << "depth " << Depth;
+        EXPECT_EQ(Line.Pts[0], FPoint(0, 0));
+        EXPECT_NEAR(Line.Pts[Line.Count].X, 1, 1e-12);
+        EXPECT_NEAR(Line.Pts[Line.Count].Y, 0, 1e-12);
+    }
+    if (K.SimpleDepth > 0) {
+        BuildCurve(Gen, Line, K.SimpleDepth);
+        EXPECT_FALSE(DrawsAPieceTwice(Line)) << "depth " << K.SimpleDepth;
+    }
+}
+
+TEST_P(GalleryFile, HasItsSmallPicture) {
+    QImage Picture;
+    ASSERT_TRUE(
+        Picture.load(QString::fromStdString(Examples("png/" + std::string(GetParam().Name) + ".png"))));
+    EXPECT_EQ(Picture.size(), QSize(240, 160));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryFile, ::testing::ValuesIn(KnownCurves), [](const auto& Info) {
+    std::string Name = Info.param.Name;
+    std::erase(Name, '-');
+    return Name;
+});
+
+// Every construction is in the table above, so none goes unchecked.
+TEST(Gallery, EveryConstructionIsKnown) {
+    std::set<std::string> Known;
+    for (const KnownCurve& K : KnownCurves)
+        Known.insert(K.Name);
+    for (const GalleryCurve& C : Gallery())
+        EXPECT_TRUE(Known.contains(C.Name)) << C.Name;
+    EXPECT_EQ(Known.size(), Gallery().size());
+}
+
+} // namespace

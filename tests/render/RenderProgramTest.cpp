@@ -1,0 +1,351 @@
+#include "CurvePicture.h"
+#include "Expansion.h"
+#include "GeneratorFile.h"
+#include "GeneratorFileIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Two halves of a right-angled tent; the second one is replaced in reverse when asked.
+Generator Tent(TSegAttr Second) {
+    Generator G;
+    G.InsertPoint(0, FPoint(0.5L, 0.5L));
+    G.SegAttr[0] = MakeAttr(1, 1);
+    G.SegAttr[1] = Second;
+    G.Normalize();
+    return G;
+}
+
+// Three segments whose vertices have no exact binary form; 3^12 pieces are too many.
+Generator Zigzag() {
+    Generator G;
+    G.InsertPoint(0, FPoint(1.0L / 3, 0.2L));
+    G.InsertPoint(1, FPoint(2.0L / 3, -0.2L));
+    G.Normalize();
+    return G;
+}
+
+class RenderProgram : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        Scratch = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(Scratch->isValid());
+        const std::string Default = *WriteGenerator(Generator{});
+        Put("default.kvl", Default);
+        Put("tent.kvl", *WriteGenerator(Tent(MakeAttr(1, 1))));
+        Put("tent-reverse.kvl", *WriteGenerator(Tent(MakeAttr(1, -1))));
+        Put("zigzag.kvl", *WriteGenerator(Zigzag()));
+        Put("wrong-header.kvl", "kurvilon" + Default.substr(Default.find('\r')));
+        std::string TooMany = Default;
+        TooMany.replace(TooMany.find("Data\r\n1\r\n") + 6, 1, "21");
+        Put("bad-count.kvl", TooMany);
+    }
+    static void TearDownTestSuite() { Scratch.reset(); }
+
+    static void Put(const char* Name, const std::string& Bytes) {
+        QFile F(Path(Name));
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
+    }
+    static QString Path(const QString& Name) { return Scratch->filePath(Name); }
+
+    // Runs the program in the scratch folder, so file names in messages are as given.
+    static RunResult Run(const QStringList& Args, bool Headless = false) {
+        QProcess P;
+        P.setWorkingDirectory(Scratch->path());
+        if (Headless) {
+            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+            for (const char* Var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                Env.remove(QLatin1String(Var));
+            P.setProcessEnvironment(Env);
+        }
+        P.start(QStringLiteral(KURVILON_RENDER_EXE), Args);
+        EXPECT_TRUE(P.waitForFinished(-1)) << P.errorString().toStdString();
+        RunResult R;
+        R.Status = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+        R.Out = P.readAllStandardOutput().toStdString();
+        R.Err = P.readAllStandardError().toStdString();
+        return R;
+    }
+
+    static QByteArray Contents(const QString& Name) {
+        QFile F(Path(Name));
+        return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+    }
+
+    // What the window would have drawn: the file's generator normalised, expanded, and pictured in the
+    // default view of a W x H image.
+    static RecordingCanvas WindowPicture(const QString& File, std::int32_t Depth, int W, int H,
+                                         const CurveSettings& Settings) {
+        GeneratorReadResult Read = ReadGeneratorFile(Path(File));
+        EXPECT_TRUE(Read.Gen && Read.Gen->Normalize());
+        Tpolyline Line;
+        BuildCurve(*Read.Gen, Line, Depth);
+        Viewport View;
+        View.ViewResized(W, H);
+        View.ResetView(W, H);
+        return DrawCurvePicture(Line, View, Settings);
+    }
+
+    static std::unique_ptr<QTemporaryDir> Scratch;
+};
+
+std::unique_ptr<QTemporaryDir> RenderProgram::Scratch;
+
+// "OUT" in Args stands for an output file that must not exist once the run has failed.
+struct ExitCase {
+    const char* Name;
+    std::vector<const char*> Args;
+    int Status;
+    std::vector<const char*> ErrHas;
+    const char* Out = nullptr; // the whole standard output, when given
+    const char* OutHas = nullptr;
+};
+
+void PrintTo(const ExitCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
+const char* const Usage = "Usage: kurvilon-render [options] FILE.kvl";
+
+const ExitCase ExitCases[] = {
+    {"MissingFile", {"missing.kvl"}, 1, {"kurvilon-render: missing.kvl: no such file"}},
+    {"WrongHeader",
+     {"-o", "OUT.svg", "wrong-header.kvl"},
+     1,
+     {"wrong-header.kvl: not a Kurvilon generator file"}},
+    {"CountOutOfRange", {"-o", "OUT.png", "bad-count.kvl"}, 1, {"bad-count.kvl: refused"}},
+    {"DepthZero", {"-d", "0", "default.kvl"}, 2, {"Invalid depth '0'", Usage}},
+    {"DepthSeventeen", {"--depth", "17", "default.kvl"}, 2, {"Invalid depth '17'", Usage}},
+    {"DepthNotANumber", {"--depth=3x", "default.kvl"}, 2, {"Invalid depth '3x'", Usage}},
+    {"DepthTooDeepForFile",
+     {"-d", "12", "-o", "OUT.pdf", "zigzag.kvl"},
+     2,
+     {"depth 12 is too deep for zigzag.kvl", "531441 pieces", "deepest depth for this file is 11"}},
+    {"UnknownOption", {"--bogus", "default.kvl"}, 2, {"Unknown option 'bogus'", Usage}},
+    {"MissingValue", {"default.kvl", "--depth"}, 2, {"Missing value after '--depth'", Usage}},
+    {"NoFile", {"--points"}, 2, {"No generator file given", Usage}},
+    {"TwoFiles", {"default.kvl", "tent.kvl"}, 2, {"Only one generator file", Usage}},
+    {"SizeWithoutHeight",
+     {"--size", "640x", "-o", "OUT.png", "default.kvl"},
+     2,
+     {"Invalid size '640x'", Usage}},
+    {"SizeZero", {"--size", "0x480", "-o", "OUT.png", "default.kvl"}, 2, {"Invalid size '0x480'", Usage}},
+    {"PenEleven", {"--pen", "11", "default.kvl"}, 2, {"Invalid pen width '11'", Usage}},
+    {"ColourName", {"--color", "red", "default.kvl"}, 2, {"Invalid colour 'red' for --color", Usage}},
+    {"ColourShort",
+     {"--background", "#12345", "default.kvl"},
+     2,
+     {"Invalid colour '#12345' for --background"}},
+    {"UnknownFormat",
+     {"-o", "OUT.jpg", "default.kvl"},
+     2,
+     {"Cannot tell the format of 'out-UnknownFormat.jpg'", ".svg, .pdf or .png", Usage}},
+    {"UnwritableOutput",
+     {"-o", "no-such-folder/out.svg", "default.kvl"},
+     1,
+     {"no-such-folder/out.svg: cannot write"}},
+    {"Help", {"--help"}, 0, {}, nullptr, "Usage: kurvilon-render [options] FILE.kvl\n"},
+    {"HelpWinsOverOtherOptions", {"-h", "--points", "missing.kvl"}, 0, {}, nullptr, "--background C"},
+    {"Version", {"--version"}, 0, {}, "kurvilon-render " KURVILON_VERSION "\n"},
+    {"Summary",
+     {"-d", "3", "tent.kvl"},
+     0,
+     {},
+     "tent.kvl: 2 segments, depth 3, 9 points, x -0.25 to 1.25, y 0 to 0.75\n"},
+    {"SummaryOfOneSegment",
+     {"default.kvl"},
+     0,
+     {},
+     "default.kvl: 1 segment, depth 1, 2 points, x 0 to 1, y 0 to 0\n"},
+    {"PointsOfDefault", {"--points", "default.kvl"}, 0, {}, "0 0\n1 0\n"},
+    {"PointsOfDefaultAtDepth16", {"--points", "-d", "16", "default.kvl"}, 0, {}, "0 0\n1 0\n"},
+    {"PointsOfTentAtDepth2", {"--points", "-d", "2", "tent.kvl"}, 0, {}, "0 0\n0 0.5\n0.5 0.5\n1 0.5\n1 0\n"},
+    {"PointsOfTentAtDepth3",
+     {"--points", "--depth=3", "tent.kvl"},
+     0,
+     {},
+     "0 0\n-0.25 0.25\n0 0.5\n0.25 0.75\n0.5 0.5\n0.75 0.75\n1 0.5\n1.25 0.25\n1 0\n"},
+    {"PointsOfReversedTentAtDepth3",
+     {"tent-reverse.kvl", "--depth", "3", "--points"},
+     0,
+     {},
+     "0 0\n-0.25 0.25\n0 0.5\n0.25 0.25\n0.5 0.5\n0.75 0.25\n0.5 0\n0.75 -0.25\n1 0\n"},
+};
+
+class ExitStatus : public RenderProgram, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatus, StatusAndMessages) {
+    const ExitCase& C = GetParam();
+    const QString Out = QStringLiteral("out-%1").arg(QLatin1String(C.Name));
+    QStringList Args;
+    for (const char* A : C.Args)
+        Args << QString::fromUtf8(A).replace(QLatin1String("OUT"), Out);
+    const RunResult R = Run(Args);
+
+    EXPECT_EQ(R.Status, C.Status) << R.Err;
+    for (const char* Part : C.ErrHas)
+        EXPECT_NE(R.Err.find(Part), std::string::npos) << "stderr: " << R.Err;
+    if (C.Status == 0) {
+        EXPECT_EQ(R.Err, "");
+    } else {
+        EXPECT_EQ(R.Out, "");
+        // Nothing half-written is left behind.
+        EXPECT_TRUE(QDir(Scratch->path()).entryList({Out + QStringLiteral(".*")}, QDir::Files).isEmpty());
+    }
+    if (C.Out != nullptr) {
+        EXPECT_EQ(R.Out, C.Out);
+    }
+    if (C.OutHas != nullptr) {
+        EXPECT_NE(R.Out.find(C.OutHas), std::string::npos) << "stdout: " << R.Out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderProgram, ExitStatus, ::testing::ValuesIn(ExitCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+std::vector<QString> PolylinesOf(const QByteArray& Svg) {
+    static const QRegularExpression Polyline(QStringLiteral("<polyline points=\"([^\"]*)\""));
+    std::vector<QString> Out;
+    for (auto It = Polyline.globalMatch(QString::fromUtf8(Svg)); It.hasNext();)
+        Out.push_back(It.next().captured(1));
+    return Out;
+}
+
+TEST_F(RenderProgram, SvgOfTheDefaultGeneratorInTheDefaultView) {
+    ASSERT_EQ(Run({"-o", "default.svg", "default.kvl"}).Status, 0);
+    const QByteArray Svg = Contents("default.svg");
+    EXPECT_TRUE(Svg.contains("viewBox=\"0 0 8000 7937\""));
+    EXPECT_EQ(PolylinesOf(Svg), std::vector<QString>{QStringLiteral("1200,5283 6800,5283")});
+}
+
+TEST_F(RenderProgram, FitCentresTheDefaultLineAtHalfHeight) {
+    ASSERT_EQ(Run({"--fit", "-o", "fit.svg", "default.kvl"}).Status, 0);
+    const std::vector<QString> Lines = PolylinesOf(Contents("fit.svg"));
+    ASSERT_EQ(Lines.size(), 1u);
+    static const QRegularExpression Ends(QStringLiteral("^1340,(\\d+) 6660,(\\d+)$"));
+    const QRegularExpressionMatch M = Ends.match(Lines[0]);
+    ASSERT_TRUE(M.hasMatch()) << Lines[0].toStdString();
+    EXPECT_EQ(M.captured(1), M.captured(2));
+    EXPECT_NEAR(M.captured(1).toInt(), 7937 / 2.0, 0.5);
+}
+
+struct PictureCase {
+    const char* File;
+    std::int32_t Depth;
+    int W, H;
+    int Pen;
+    bool Fit;
+    const char* Back; // #RRGGBB, or nullptr for the default
+    const char* Color;
+};
+
+void PrintTo(const PictureCase& C, std::ostream* Os) {
+    *Os << C.File << " at depth " << C.Depth;
+}
+
+class SameAsWindow : public RenderProgram, public ::testing::WithParamInterface<PictureCase> {};
+
+// The SVG is byte for byte the display layer's picture of the loaded generator, settings and view.
+TEST_P(SameAsWindow, SvgIsTheWindowsPicture) {
+    const PictureCase& C = GetParam();
+    QStringList Args{"-d",    QString::number(C.Depth), "--size", QStringLiteral("%1x%2").arg(C.W).arg(C.H),
+                     "--pen", QString::number(C.Pen),   "-o",     "same.svg",
+                     C.File};
+    CurveSettings Settings;
+    Settings.PenWidthItem = C.Pen;
+    Settings.AutoFit = C.Fit;
+    if (C.Fit)
+        Args << "--fit";
+    if (C.Back != nullptr) {
+        Args << "--background" << C.Back;
+        Settings.BackColor = FromQColor(QColor(QLatin1String(C.Back)));
+    }
+    if (C.Color != nullptr) {
+        Args << "--color" << C.Color;
+        Settings.PenColor = FromQColor(QColor(QLatin1String(C.Color)));
+    }
+    ASSERT_EQ(Run(Args).Status, 0);
+    EXPECT_EQ(Contents("same.svg"), WindowPicture(C.File, C.Depth, C.W, C.H, Settings).ToSvg());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenderProgram, SameAsWindow,
+    ::testing::Values(PictureCase{"tent-reverse.kvl", 9, 636, 631, 2, false, nullptr, nullptr},
+                      PictureCase{"zigzag.kvl", 5, 300, 200, 0, true, "#abcdef", "#123456"},
+                      PictureCase{"tent.kvl", 6, 200, 500, 10, false, "#000000", "#FFFFFF"}));
+
+// Without QT_QPA_PLATFORM and without a display the program still paints: a picture of exactly the asked
+// size in the two asked colours.
+TEST_F(RenderProgram, PngHasTheRequestedSizeAndColours) {
+    const RunResult R = Run({"--size", "240x160", "--background", "#102030", "--color", "#C0FFEE", "--pen",
+                             "0", "-d", "6", "--fit", "-o", "tent.png", "tent.kvl"},
+                            true);
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    QImage Image;
+    ASSERT_TRUE(Image.loadFromData(Contents("tent.png"), "PNG"));
+    EXPECT_EQ(Image.size(), QSize(240, 160));
+    std::set<QRgb> Colours;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X)
+            Colours.insert(Image.pixel(X, Y));
+    EXPECT_EQ(Colours, (std::set<QRgb>{qRgb(0x10, 0x20, 0x30), qRgb(0xC0, 0xFF, 0xEE)}));
+}
+
+TEST_F(RenderProgram, PdfIsAWholeDocument) {
+    ASSERT_EQ(Run({"-d", "4", "-o", "tent.PDF", "tent.kvl"}).Status, 0);
+    const QByteArray Pdf = Contents("tent.PDF");
+    EXPECT_TRUE(Pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
+}
+
+// Every printed number reads back to exactly the extended real of the expansion.
+TEST_F(RenderProgram, PointsReadBackToTheSameExtendedReals) {
+    const RunResult R = Run({"--points", "-d", "4", "zigzag.kvl"});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    GeneratorReadResult Read = ReadGeneratorFile(Path("zigzag.kvl"));
+    ASSERT_TRUE(Read.Gen && Read.Gen->Normalize());
+    Tpolyline Line;
+    BuildCurve(*Read.Gen, Line, 4);
+    ASSERT_EQ(Line.Count, 81);
+
+    const char* P = R.Out.data();
+    const char* const End = P + R.Out.size();
+    for (std::int32_t I = 0; I <= Line.Count; ++I) {
+        Real X = 0, Y = 0;
+        const auto Rx = std::from_chars(P, End, X);
+        ASSERT_EQ(Rx.ec, std::errc()) << "point " << I;
+        ASSERT_EQ(*Rx.ptr, ' ');
+        const auto Ry = std::from_chars(Rx.ptr + 1, End, Y);
+        ASSERT_EQ(Ry.ec, std::errc()) << "point " << I;
+        ASSERT_EQ(*Ry.ptr, '\n');
+        P = Ry.ptr + 1;
+        EXPECT_EQ(X, Line.Pts[I].X) << "point " << I;
+        EXPECT_EQ(Y, Line.Pts[I].Y) << "point " << I;
+    }
+    EXPECT_EQ(P, End);
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// Writes the gallery: examples/<name>.kvl from each construction and, given the renderer, the small
+// pictures examples/png/<name>.png that the README shows.
+#include "Gallery.h"
+#include "GeneratorFileIO.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+constexpr const char* PictureSize = "240x160";
+}
+
+int main(int argc, char* argv[]) {
+    QCoreApplication App(argc, argv);
+    const QStringList Args = QCoreApplication::arguments();
+    if (Args.size() < 2 || Args.size() > 3) {
+        std::fprintf(stderr, "Usage: kurvilon-write-gallery EXAMPLES_DIR [KURVILON_RENDER]\n");
+        return 2;
+    }
+    const QDir Examples(Args[1]);
+    if (!Examples.mkpath(QStringLiteral("png"))) {
+        std::fprintf(stderr, "cannot create %s/png\n", qPrintable(Examples.path()));
+        return 1;
+    }
+    for (const GalleryCurve& Curve : Gallery()) {
+        const QString Name = QString::fromLatin1(Curve.Name);
+        const QString File = Examples.filePath(Name + QStringLiteral(".kvl"));
+        if (const auto Failure = SaveGeneratorFile(File, Curve.Build())) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(File), qPrintable(*Failure));
+            return 1;
+        }
+        if (Args.size() < 3)
+            continue;
+        const QStringList RenderArgs{
+            QStringLiteral("--depth"),
+            QString::number(Curve.PictureDepth),
+            QStringLiteral("--fit"),
+            QStringLiteral("--size"),
+            QLatin1String(PictureSize),
+            QStringLiteral("--pen"),
+            QStringLiteral("0"),
+            QStringLiteral("--output"),
+            Examples.filePath(QStringLiteral("png/") + Name + QStringLiteral(".png")),
+            File};
+        if (QProcess::execute(Args[2], RenderArgs) != 0) {
+            std::fprintf(stderr, "%s: the renderer failed\n", qPrintable(File));
+            return 1;
+        }
+    }
+    return 0;
+}
