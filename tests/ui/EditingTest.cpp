@@ -51,8 +51,13 @@ TEST(HitTesting, NearSegmentUsesTheCrossProductOverTheManhattanLength) {
         {"horizontal, 5 above", {150, 95}, {100, 100}, {200, 100}, true},
         {"on the line 5 past the end", {205, 100}, {100, 100}, {200, 100}, true},
         {"on the line 6 past the end", {206, 100}, {100, 100}, {200, 100}, false},
+        {"on the line 5 before the start", {95, 100}, {100, 100}, {200, 100}, true},
+        {"on the line 6 before the start", {94, 100}, {100, 100}, {200, 100}, false},
         {"vertical, 5 aside", {105, 150}, {100, 100}, {100, 200}, true},
         {"vertical, 6 aside", {106, 150}, {100, 100}, {100, 200}, false},
+        {"vertical, 5 above the top", {100, 95}, {100, 100}, {100, 200}, true},
+        {"vertical, 6 above the top", {100, 94}, {100, 100}, {100, 200}, false},
+        {"vertical, 6 below the bottom", {100, 206}, {100, 100}, {100, 200}, false},
         {"45 degrees, 7.07 away", {155, 145}, {100, 100}, {200, 200}, true},
         {"45 degrees, 8.49 away", {156, 144}, {100, 100}, {200, 200}, false},
         {"45 degrees drawn backwards", {155, 145}, {200, 200}, {100, 100}, true},
@@ -389,25 +394,53 @@ TEST_F(Editing, TheAttributeMenuChecksTheSegmentsAttribute) {
 }
 
 TEST_F(Editing, ChoosingAnAttributeSetsItAndTheMenuThenShowsIt) {
-    Place(Roof);
+    struct Case {
+        int Item;
+        TSegAttr Sets;
+    };
+    const Case Cases[] = {
+        {3, ReverseRight}, {0, ForwardLeft}, {1, MakeAttr(-1, 1)}, {2, ReverseLeft}, {4, Plain},
+    };
+    Place(Roof, ReverseLeft);
     const QPoint OnSecond{400, 250};
-    Press(Qt::RightButton, OnSecond);
-    ASSERT_EQ(OpenMenu(), Menu::Attribute);
-    const qint64 Key = PictureKey();
-    Window->AttributeItems[3]->trigger(); // "逆順右"
-    Release(Qt::RightButton, OnSecond);
-    CloseMenus();
-    EXPECT_EQ(Window->Gen.SegAttr[1], ReverseRight);
-    EXPECT_EQ(Window->Gen.SegAttr[0], ForwardLeft);
-    EXPECT_NE(PictureKey(), Key) << "redrawn";
+    int Nudge = 0;
+    for (const Case& C : Cases) {
+        const QPoint At = OnSecond + QPoint(Nudge++ % 2, 0);
+        Move(At);
+        Press(Qt::RightButton, At);
+        ASSERT_EQ(OpenMenu(), Menu::Attribute);
+        const qint64 Key = PictureKey();
+        Window->AttributeItems[static_cast<std::size_t>(C.Item)]->trigger();
+        Release(Qt::RightButton, At);
+        CloseMenus();
+        EXPECT_EQ(Window->Gen.SegAttr[1], C.Sets) << "item " << C.Item;
+        EXPECT_EQ(Window->Gen.SegAttr[0], ReverseLeft) << "item " << C.Item << ": only the pressed segment";
+        EXPECT_NE(PictureKey(), Key) << "item " << C.Item << ": redrawn";
 
-    Move(OnSecond + QPoint(1, 0));
-    Press(Qt::RightButton, OnSecond + QPoint(1, 0));
-    EXPECT_EQ(CheckedItem(), 3);
-    Window->AttributeItems[4]->trigger(); // "線分" makes the order forward as well
-    Release(Qt::RightButton, OnSecond + QPoint(1, 0));
-    CloseMenus();
-    EXPECT_EQ(Window->Gen.SegAttr[1], Plain);
+        Press(Qt::RightButton, At);
+        EXPECT_EQ(CheckedItem(), C.Item);
+        Release(Qt::RightButton, At);
+        CloseMenus();
+    }
+}
+
+TEST_F(Editing, ReleasingAnyButtonEndsTheDrag) {
+    Place(Roof);
+    const Generator Before = Window->Gen;
+    const QPoint Inner = Pixel(1);
+    for (Qt::MouseButton Other : {Qt::RightButton, Qt::MiddleButton}) {
+        Move(Inner);
+        Press(Qt::LeftButton, Inner);
+        Press(Other, Inner);
+        EXPECT_EQ(OpenMenu(), Menu::None) << "no menu during a drag";
+        EXPECT_TRUE(Window->Dragging);
+        Release(Other, Inner);
+        EXPECT_FALSE(Window->Dragging);
+        Move(Inner + QPoint(30, 30)); // the left button is still held
+        EXPECT_EQ(Window->Gen, Before) << "the vertex stays where the drag ended";
+        EXPECT_EQ(Window->HitPt, -1) << "hovering again";
+        Release(Qt::LeftButton, Inner + QPoint(30, 30));
+    }
 }
 
 TEST_F(Editing, MenuChoicesLeftOverFromAnotherShapeTouchNothing) {
