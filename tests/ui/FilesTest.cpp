@@ -109,7 +109,7 @@ class Files : public ::testing::Test {
         return {Window->Gen, Window->InPictureMode(), Window->FileName, Window->windowTitle()};
     }
 
-    // A drag entering over the editor image and dropped there, routed by the window system's own
+    // A drag entering over the middle of the shown image and dropped there, routed by the window's own
     // dispatch (the widget window picks the drop target); returns whether the drag was accepted.
     bool Drop(const QList<QUrl>& Urls) {
         QMimeData Data;
@@ -375,6 +375,9 @@ TEST_F(Files, ADropOpensItsFirstLocalFile) {
         {"wrong header first", {"bad.kvl", "single.kvl"}, true, -1, true},
         {"nothing local", {"http://example.org/a.kvl"}, false, -1, false},
     };
+    // The window takes drops anywhere only while no control inside it claims them for itself.
+    for (const QWidget* Child : Window->findChildren<QWidget*>())
+        EXPECT_FALSE(Child->acceptDrops()) << Child->metaObject()->className();
     Write(QStringLiteral("single.kvl"), Single);
     Write(QStringLiteral("mixed.kvl"), Mixed);
     Write(QStringLiteral("bad.kvl"), Replaced(Single, "Kurvilon", "Kurvilon2"));
