@@ -182,7 +182,7 @@ const ExitCase ExitCases[] = {
      "default.kvl: 1 segment, depth 1, 2 points, x 0 to 1, y 0 to 0\n"},
     {"PointsOfDefault", {"--points", "default.kvl"}, 0, {}, "0 0\n1 0\n"},
     {"PointsOfDefaultAtDepth16", {"--points", "-d", "16", "default.kvl"}, 0, {}, "0 0\n1 0\n"},
-    {"PointsOfTentAtDepth2", {"--points", "-d", "2", "tent.kvl"}, 0, {}, "0 0\n0 0.5\n0.5 0.5\n1 0.5\n1 0\n"},
+    {"PointsOfTentAtDepth2", {"--points", "-d2", "tent.kvl"}, 0, {}, "0 0\n0 0.5\n0.5 0.5\n1 0.5\n1 0\n"},
     {"PointsOfTentAtDepth3",
      {"--points", "--depth=3", "tent.kvl"},
      0,
