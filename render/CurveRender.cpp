@@ -20,6 +20,8 @@ namespace {
 
 // Longest shortest-form long double, e.g. "-1.2345678901234567891e-4951", with room to spare.
 constexpr int RealChars = 48;
+// Room reserved per printed point; most coordinates take about 20 characters.
+constexpr std::size_t TypicalPointChars = 44;
 
 void Print(std::FILE* Stream, const QString& Line) {
     const QByteArray Bytes = (Line + QLatin1Char('\n')).toUtf8();
@@ -103,7 +105,7 @@ std::int32_t DeepestDepth(const Generator& Gen) {
 void PrintPoints(const Tpolyline& Line, std::FILE* Out) {
     std::string Text;
     const std::size_t N = static_cast<std::size_t>(Line.Count + 1);
-    Text.reserve(N * 2 * 24);
+    Text.reserve(N * TypicalPointChars);
     for (std::size_t I = 0; I < N; ++I) {
         AppendReal(Text, Line.Pts[I].X);
         Text += ' ';
@@ -187,5 +189,9 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                            .arg(Line.Count + 1)
                            .arg(RealText(Line.MinX), RealText(Line.MaxX), RealText(Line.MinY),
                                 RealText(Line.MaxY)));
-    return std::fflush(Out) == 0 ? ExitSuccess : ExitFileError;
+    if (std::fflush(Out) != 0 || std::ferror(Out) != 0) {
+        Complain(Err, QStringLiteral("cannot write to standard output"));
+        return ExitFileError;
+    }
+    return ExitSuccess;
 }
