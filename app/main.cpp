@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kurvilon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kurvilon"));
 
     // The window speaks Japanese, so Qt's own buttons and dialogs should too.
     QTranslator QtTranslation;

@@ -32,10 +32,12 @@ void GenToScreen(const Generator& Gen, const Viewport& View, ScreenArray& Pts) {
         Pts[static_cast<std::size_t>(I)] = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(I)]);
 }
 
-void EditorPicture::Resize(int W, int H) {
-    if (W < 1 || H < 1)
+void EditorPicture::Resize(int W, int H, qreal DevicePixelRatio) {
+    if (W < 1 || H < 1 || !(DevicePixelRatio > 0))
         return;
-    Img = QImage(W, H, QImage::Format_RGB32);
+    // Drawn in device pixels on HiDPI screens; all drawing still speaks logical pixels.
+    Img = QImage(qRound(W * DevicePixelRatio), qRound(H * DevicePixelRatio), QImage::Format_RGB32);
+    Img.setDevicePixelRatio(DevicePixelRatio);
     Img.fill(Qt::white);
     SurfaceState = CanvasState{};
 }

@@ -33,7 +33,7 @@ class EditorPicture {
     bool Marked = false;
 
     // A new image of W x H pixels (both at least 1, otherwise nothing changes), with a fresh surface.
-    void Resize(int W, int H);
+    void Resize(int W, int H, qreal DevicePixelRatio = 1.0);
     const QImage& Image() const { return Img; }
 
     // Redraws the whole picture; RefreshDepthButtons (if set) runs after the vertices are mapped and

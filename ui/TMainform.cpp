@@ -387,7 +387,7 @@ void TMainform::FormResize() {
     CurvePictureStale = true;
     CImg->SetPicture(QImage());
     SetHint(CImg, PictureHint, false);
-    Editor.Resize(Size.width(), Size.height());
+    Editor.Resize(Size.width(), Size.height(), devicePixelRatioF());
     SetHint(Img1, EditorHint, false);
     CImg->setHidden(SBEdit->isChecked());
     View.ViewResized(Size.width(), Size.height());
@@ -423,8 +423,16 @@ void TMainform::DrawCurve() {
 void TMainform::RefreshCurveImage() {
     if (!CurvePictureStale || !Meta)
         return;
-    CImg->SetPicture(Meta->ToImage(ImageSize()));
+    CImg->SetPicture(CurveImage());
     CurvePictureStale = false;
+}
+
+QImage TMainform::CurveImage() const {
+    // Stretched at device resolution, so pen width 0 stays one device pixel on HiDPI screens.
+    const qreal Ratio = devicePixelRatioF();
+    QImage Image = Meta->ToImage((QSizeF(ImageSize()) * Ratio).toSize());
+    Image.setDevicePixelRatio(Ratio);
+    return Image;
 }
 
 void TMainform::DrawEditor() {
@@ -553,6 +561,6 @@ void TMainform::SpeedButton17Click() {
     auto* Data = new QMimeData;
     Data->setData(QStringLiteral("image/svg+xml"), Meta->ToSvg());
     Data->setData(QStringLiteral("application/pdf"), Meta->ToPdf());
-    Data->setImageData(Meta->ToImage(ImageSize()));
+    Data->setImageData(CurveImage());
     QGuiApplication::clipboard()->setMimeData(Data);
 }

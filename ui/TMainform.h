@@ -166,6 +166,7 @@ class TMainform : public QMainWindow {
     bool FormCloseQuery();
     QSize ImageSize() const;
     void RefreshCurveImage();
+    QImage CurveImage() const;
 
     DialogSeam& Dialogs;
     QWidget* Client = nullptr;
