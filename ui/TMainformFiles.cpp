@@ -61,7 +61,7 @@ void TMainform::SBloadClick() {
 
 void TMainform::LoadFromFile(const QString& Path) {
     // The whole file is checked before anything is reset, so a refused file changes nothing.
-    GeneratorReadResult Read = ReadGeneratorFile(Path);
+    const GeneratorReadResult Read = ReadGeneratorFile(Path);
     if (!Read.Gen) {
         Dialogs.ShowWarning(this, CannotOpenMessage);
         return;
