@@ -55,12 +55,25 @@ struct Step {
     Real V;
 };
 
+// A vertex of a copy in the making. Unlike TFPoint it has no member initialisers, so the scratch copies
+// on the way down are not zeroed first.
+struct Vertex {
+    Real X;
+    Real Y;
+};
+
+// Points of the last level are stored in blocks of about this many before their bounds are taken, so the
+// block is still in the cache and the bounds stay in registers while it is scanned.
+constexpr std::ptrdiff_t BoundsBlock = 256;
+
 // Everything PlaceGenerator and the attribute combination would compute over and over, once per expansion,
 // and the walk over the copies that uses it. Each coordinate is still (D.X * U.X - D.Y * V) + A.X and
 // (D.X * V + D.Y * U.X) + A.Y with the same operands in the same order, so every point is bit-identical.
-class Walk {
+// FixedN > 0 is the segment count known at compile time, so that the short loops of the deep curves of few
+// segments unroll; FixedN = 0 reads it from the generator.
+template <int FixedN> class Walk {
   public:
-    Walk(const Generator& Gen, Tpolyline& Line) : N(Gen.SegCount), Line(Line) {
+    Walk(const Generator& Gen, Tpolyline& Line) : N(FixedN > 0 ? FixedN : Gen.SegCount), Line(Line) {
         for (int Kind = 0; Kind < ReplacedKinds; ++Kind) {
             const bool Reversed = Kind & 2;
             const TSegAttr Attr = MakeAttr(Kind & 1 ? -1 : 1, Reversed ? -1 : 1);
@@ -76,132 +89,160 @@ class Walk {
         Last = Line.Pts.data() + (Tpolyline::Capacity - 1);
     }
 
-    // Appends the curve on A-B of the given replaced kind at Depth >= 1, without A.
-    bool Run(int Depth, TFPoint A, TFPoint B, int Kind) {
+    // Appends the curve on A-B of the given replaced kind at Depth, without A.
+    bool Run(int Depth, const TFPoint& A, const TFPoint& B, int Kind) {
         Out = Line.Pts.data() + Line.Count + 1;
         Widened = Out;
-        Bounds = {Line.MinX, Line.MaxX, Line.MinY, Line.MaxY};
-        const bool Complete = Depth <= 1 ? Leaf(A, B, Kind) : Nodes(Depth, A, B, Kind);
+        MinX = Line.MinX;
+        MaxX = Line.MaxX;
+        MinY = Line.MinY;
+        MaxY = Line.MaxY;
+        bool Complete;
+        if (Depth <= 1) {
+            Complete = Leaf(A, B, Kind);
+        } else {
+            Vertex P[Slots];
+            Place(A, B, Kind, 0, P);
+            Complete = Below(P, Kind, Depth - 1);
+        }
         Widen();
         Line.Count = static_cast<std::int32_t>(Out - Line.Pts.data()) - 1;
-        Line.MinX = Bounds[0];
-        Line.MaxX = Bounds[1];
-        Line.MinY = Bounds[2];
-        Line.MaxY = Bounds[3];
+        Line.MinX = MinX;
+        Line.MaxX = MaxX;
+        Line.MinY = MinY;
+        Line.MaxY = MaxY;
         return Complete;
     }
 
   private:
-    struct Frame {
-        std::array<TFPoint, GeneratorSlots> P;
-        int Kind;
-        int Next; // the next segment of P to descend into
-    };
+    static constexpr int Slots = FixedN > 0 ? FixedN + 1 : GeneratorSlots;
 
-    // Places the copy of Kind on A-B into P[From..N], in output order. A reversed copy runs from B to A,
-    // as PlaceGenerator swaps its ends; the table already holds its vertices in the order they are stored.
-    void Place(TFPoint A, TFPoint B, int Kind, TFPoint* P, int From) const {
-        if (Kind & 2)
-            std::swap(A, B);
-        const Real DX = B.X - A.X;
-        const Real DY = B.Y - A.Y;
+    int Count() const {
+        if constexpr (FixedN > 0)
+            return FixedN;
+        else
+            return N;
+    }
+
+    // Places vertices From..N of the copy of Kind on A-B into Dest[0..N - From], in output order. A reversed
+    // copy runs from B to A, as PlaceGenerator swaps its ends; the table already holds its vertices in the
+    // order they are stored. The ends are read before anything is written.
+    template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, int From, Dst* Dest) const {
+        const Pt& S = Kind & 2 ? B : A;
+        const Pt& E = Kind & 2 ? A : B;
+        const Real SX = S.X, SY = S.Y;
+        const Real DX = E.X - SX;
+        const Real DY = E.Y - SY;
         const Step* T = Table[Kind].data();
-        for (int j = From; j <= N; ++j)
-            P[j] = TFPoint{(DX * T[j].UX - DY * T[j].V) + A.X, (DX * T[j].V + DY * T[j].UX) + A.Y};
+        const int n = Count();
+        for (int j = From; j <= n; ++j, ++Dest) {
+            Dest->X = (DX * T[j].UX - DY * T[j].V) + SX;
+            Dest->Y = (DX * T[j].V + DY * T[j].UX) + SY;
+        }
     }
 
     // Widens the bounds by the points stored since the last call, with the comparisons of Tpolyline::Add in
-    // the same order, so ties and NaNs leave the same bound. Called per block while it is still in cache.
+    // the same order, so ties and NaNs leave the same bound.
     void Widen() {
-        Real MinX = Bounds[0], MaxX = Bounds[1], MinY = Bounds[2], MaxY = Bounds[3];
+        Real X0 = MinX, X1 = MaxX, Y0 = MinY, Y1 = MaxY;
         for (const TFPoint* P = Widened; P != Out; ++P) {
-            if (P->X < MinX)
-                MinX = P->X;
-            if (P->X > MaxX)
-                MaxX = P->X;
-            if (P->Y < MinY)
-                MinY = P->Y;
-            if (P->Y > MaxY)
-                MaxY = P->Y;
+            if (P->X < X0)
+                X0 = P->X;
+            if (P->X > X1)
+                X1 = P->X;
+            if (P->Y < Y0)
+                Y0 = P->Y;
+            if (P->Y > Y1)
+                Y1 = P->Y;
         }
-        Bounds = {MinX, MaxX, MinY, MaxY};
+        MinX = X0;
+        MaxX = X1;
+        MinY = Y0;
+        MaxY = Y1;
         Widened = Out;
     }
 
     // Stores one point; false when the store is full.
-    bool Store(TFPoint P) {
+    template <class Pt> bool Store(const Pt& P) {
         if (Out > Last)
             return false;
-        *Out++ = P;
+        Out->X = P.X;
+        Out->Y = P.Y;
+        ++Out;
         return true;
     }
 
-    // The last level: the copy's points 1..N go straight into the store. Near the end of the store the copy
-    // is placed aside and only the points that fit are kept, as Add would.
-    bool Leaf(TFPoint A, TFPoint B, int Kind) {
-        if (Last - Out >= N - 1) {
-            Place(A, B, Kind, Out - 1, 1);
-            Out += N;
+    // A copy on the last level: its points 1..N go straight into the store. Near the end of the store the
+    // copy is placed aside and only the points that fit are kept, as Add would.
+    template <class Pt> bool Leaf(const Pt& A, const Pt& B, int Kind) {
+        if (Last - Out >= Count() - 1) {
+            Place(A, B, Kind, 1, Out);
+            Out += Count();
             return true;
         }
-        std::array<TFPoint, GeneratorSlots> P;
-        Place(A, B, Kind, P.data(), 1);
-        for (int j = 1; j <= N; ++j)
+        Vertex P[Slots];
+        Place(A, B, Kind, 1, P);
+        for (int j = 0; j < Count(); ++j)
             if (!Store(P[j]))
                 return false;
         return true;
     }
 
-    // Depth >= 2: depth first over the copies without recursion; Stack[L] is the copy at level L.
-    bool Nodes(int Depth, TFPoint A, TFPoint B, int Kind) {
-        const int Bottom = Depth - 2; // the level whose segments are leaves
-        Stack.resize(Bottom + 1);
-        int L = 0;
-        Place(A, B, Kind, Stack[0].P.data(), 0);
-        Stack[0].Kind = Kind;
-        Stack[0].Next = 0;
-        for (;;) {
-            Frame& F = Stack[L];
-            if (L == Bottom) {
-                const std::int8_t* C = Child[F.Kind].data();
-                for (int k = 0; k < N; ++k) {
-                    if (C[k] == PlainKind ? !Store(F.P[k + 1]) : !Leaf(F.P[k], F.P[k + 1], C[k]))
+    // Appends the curve of the placed copy P of Kind, whose segments are expanded Levels >= 1 deep.
+    bool Below(const Vertex* P, int Kind, int Levels) {
+        const std::int8_t* C = Child[Kind].data();
+        const int n = Count();
+        if (Levels == 1) {
+            // At most N * N points follow; when they surely fit, no store needs checking.
+            if (Last - Out < n * n) {
+                for (int k = 0; k < n; ++k)
+                    if (C[k] == PlainKind ? !Store(P[k + 1]) : !Leaf(P[k], P[k + 1], C[k]))
                         return false;
+                return true;
+            }
+            for (int k = 0; k < n; ++k) {
+                if (C[k] == PlainKind) {
+                    Out->X = P[k + 1].X;
+                    Out->Y = P[k + 1].Y;
+                    ++Out;
+                } else {
+                    Place(P[k], P[k + 1], C[k], 1, Out);
+                    Out += n;
                 }
-                F.Next = N;
+            }
+            if (Out - Widened >= BoundsBlock)
                 Widen();
-            }
-            if (F.Next == N) {
-                if (L == 0)
-                    return true;
-                --L;
-                continue;
-            }
-            const int k = F.Next++;
-            const int C = Child[F.Kind][k];
-            if (C == PlainKind) {
-                if (!Store(F.P[k + 1]))
+            return true;
+        }
+        for (int k = 0; k < n; ++k) {
+            if (C[k] == PlainKind) {
+                if (!Store(P[k + 1]))
                     return false;
                 continue;
             }
-            Frame& G = Stack[L + 1];
-            Place(F.P[k], F.P[k + 1], C, G.P.data(), 0);
-            G.Kind = C;
-            G.Next = 0;
-            ++L;
+            Vertex Q[Slots];
+            Place(P[k], P[k + 1], C[k], 0, Q);
+            if (!Below(Q, C[k], Levels - 1))
+                return false;
         }
+        return true;
     }
 
     int N;
     Tpolyline& Line;
     std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table;
     std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
-    std::vector<Frame> Stack;
     TFPoint* Out = nullptr;
     const TFPoint* Last = nullptr;
     const TFPoint* Widened = nullptr;
-    std::array<Real, 4> Bounds{};
+    Real MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
 };
+
+template <int FixedN>
+bool RunWalk(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A, TFPoint B, int Kind) {
+    Walk<FixedN> W(Gen, Line);
+    return W.Run(Depth, A, B, Kind);
+}
 
 } // namespace
 
@@ -216,8 +257,14 @@ bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A
         std::vector<GenArray> Scratch(std::max(Depth, 1));
         return ExpandInto(Gen, Line, Depth, A, B, Attr, Scratch.data());
     }
-    Walk W(Gen, Line);
-    return W.Run(Depth, A, B, Kind);
+    switch (Gen.SegCount) {
+    case 2:
+        return RunWalk<2>(Gen, Line, Depth, A, B, Kind);
+    case 3:
+        return RunWalk<3>(Gen, Line, Depth, A, B, Kind);
+    default:
+        return RunWalk<0>(Gen, Line, Depth, A, B, Kind);
+    }
 }
 
 void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,

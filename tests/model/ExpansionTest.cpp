@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,7 +31,9 @@ Generator Replaced(int N) {
     return G;
 }
 
-std::vector<TFPoint> Points(const Tpolyline& L) { return {L.Pts.begin(), L.Pts.begin() + L.Count + 1}; }
+std::vector<TFPoint> Points(const Tpolyline& L) {
+    return {L.Pts.begin(), L.Pts.begin() + L.Count + 1};
+}
 
 struct CurveCase {
     const char* Name;
@@ -86,11 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.75L, -0.25L},
                    {1, 0}}},
         CurveCase{"SecondPlainDepth2", FL, Plain, 2, {{0, 0}, {0, 0.5L}, {0.5L, 0.5L}, {1, 0}}},
-        CurveCase{"SecondPlainDepth3",
-                  FL,
-                  Plain,
-                  3,
-                  {{0, 0}, {-0.25L, 0.25L}, {0, 0.5L}, {0.5L, 0.5L}, {1, 0}}},
+        CurveCase{
+            "SecondPlainDepth3", FL, Plain, 3, {{0, 0}, {-0.25L, 0.25L}, {0, 0.5L}, {0.5L, 0.5L}, {1, 0}}},
         CurveCase{"DepthZeroIsDepthOne", FL, FL, 0, {{0, 0}, {0.5L, 0.5L}, {1, 0}}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -144,25 +146,117 @@ void ReferenceExpand(const Generator& G, Tpolyline& L, int Depth, TFPoint A, TFP
     }
 }
 
-TEST(BuildCurve, IsBitIdenticalToTheReferenceRecursion) {
-    Generator Mixed = Replaced(3);
-    Mixed.SegAttr[1] = MakeAttr(-1, -1);
-    Mixed.SegAttr[2] = MakeAttr(1, -1);
-    struct Case {
-        Generator G;
-        int Depth;
-    };
-    // The last case overflows the store (531,441 pieces): the prefix kept must be the same.
-    for (const Case& C : {Case{Mixed, 8}, Case{Tent(FL, RL), 14}, Case{Replaced(3), 12}}) {
-        Tpolyline Fast, Reference;
-        BuildCurve(C.G, Fast, C.Depth);
-        Reference.Clear();
-        Reference.Add(C.G.GenPts[0]);
-        ReferenceExpand(C.G, Reference, C.Depth, C.G.GenPts[0], C.G.GenPts[C.G.SegCount], MakeAttr(1, 1));
-        ASSERT_EQ(Fast.Count, Reference.Count);
-        EXPECT_TRUE(Points(Fast) == Points(Reference)) << "depth " << C.Depth;
-        EXPECT_EQ(Fast.MinX, Reference.MinX);
-        EXPECT_EQ(Fast.MaxY, Reference.MaxY);
+// The value bytes of a Real (the x87 format has six bytes of padding that carry nothing).
+constexpr size_t ValueBytes = std::numeric_limits<Real>::digits == 64 ? 10 : sizeof(Real);
+
+bool SameBits(Real A, Real B) {
+    return std::memcmp(&A, &B, ValueBytes) == 0;
+}
+
+// Compares everything a rebuild leaves in the store, bit for bit: -0 against +0 or another NaN is a fault.
+void ExpectSameStore(const Tpolyline& Fast, const Tpolyline& Reference) {
+    ASSERT_EQ(Fast.Count, Reference.Count);
+    int Differing = 0;
+    for (int i = 0; i <= Fast.Count; ++i)
+        if (!SameBits(Fast.Pts[i].X, Reference.Pts[i].X) || !SameBits(Fast.Pts[i].Y, Reference.Pts[i].Y))
+            if (Differing++ == 0)
+                ADD_FAILURE() << "first differing point " << i;
+    EXPECT_EQ(Differing, 0);
+    EXPECT_TRUE(SameBits(Fast.MinX, Reference.MinX));
+    EXPECT_TRUE(SameBits(Fast.MaxX, Reference.MaxX));
+    EXPECT_TRUE(SameBits(Fast.MinY, Reference.MinY));
+    EXPECT_TRUE(SameBits(Fast.MaxY, Reference.MaxY));
+}
+
+// N segments with the five attributes in turn; every third vertex sits on an axis of the world, so exact
+// zeros of both signs turn up among the points.
+Generator Assorted(int N, TFPoint First = {0, 0}) {
+    constexpr TSegAttr Cycle[] = {{1, 1}, {-1, -1}, {1, 0}, {-1, 1}, {1, -1}};
+    Generator G;
+    G.SegCount = N;
+    for (int k = 0; k <= N; ++k)
+        G.GenPts[k] = FPoint(First.X + k * 0.75L, k % 3 == 0 ? First.Y : First.Y + (k % 2 ? 0.4L : -0.3L));
+    G.GenPts[N] = FPoint(First.X + N, First.Y);
+    for (int k = 0; k < N; ++k)
+        G.SegAttr[k] = Cycle[k % 5];
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+Generator WithAttr(Generator G, int Segment, TSegAttr Attr) {
+    G.SegAttr[Segment] = Attr;
+    return G;
+}
+
+// UnitPts as a file may bring them: normalised only approximately, the first vertex not exactly at (0, 0).
+Generator Loaded() {
+    Generator G = Tent(MakeAttr(-1, 1), MakeAttr(1, -1));
+    G.UnitPts[0] = FPoint(1e-19L, -0.0L);
+    G.UnitPts[1] = FPoint(0.3333333333333333333L, 0.4L);
+    G.UnitPts[2] = FPoint(1 - 1e-19L, 1e-19L);
+    return G;
+}
+
+struct ReferenceCase {
+    const char* Name;
+    Generator G;
+    int Depth;
+};
+
+class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceTest, IsBitIdenticalToTheReferenceRecursion) {
+    const ReferenceCase& C = GetParam();
+    Tpolyline Fast, Reference;
+    BuildCurve(C.G, Fast, C.Depth);
+    Reference.Add(C.G.GenPts[0]);
+    ReferenceExpand(C.G, Reference, C.Depth, C.G.GenPts[0], C.G.GenPts[C.G.SegCount], MakeAttr(1, 1));
+    ExpectSameStore(Fast, Reference);
+}
+
+Generator Mixed() {
+    Generator G = Replaced(3);
+    G.SegAttr[1] = MakeAttr(-1, -1);
+    G.SegAttr[2] = MakeAttr(1, -1);
+    return G;
+}
+
+// Cases marked "overflow" ask for more points than the store holds: the prefix kept must be the same.
+INSTANTIATE_TEST_SUITE_P(
+    Curves, ReferenceTest,
+    ::testing::Values(
+        ReferenceCase{"Mixed", Mixed(), 8}, ReferenceCase{"TentReversed", Tent(FL, RL), 14},
+        ReferenceCase{"ThreeOverflow", Replaced(3), 12}, ReferenceCase{"TwoDeep", Replaced(2), 17},
+        ReferenceCase{"TwentyDepth4", Replaced(20), 4}, ReferenceCase{"OneSegment", Replaced(1), 16},
+        ReferenceCase{"OneReversedMirrored", WithAttr(Replaced(1), 0, MakeAttr(-1, -1)), 9},
+        ReferenceCase{"AssortedFive", Assorted(5), 7}, ReferenceCase{"AssortedSevenOverflow", Assorted(7), 8},
+        ReferenceCase{"AssortedTwentyOverflow", Assorted(20), 5},
+        ReferenceCase{"NegativeZeroStart", Assorted(4, {-0.0L, -0.0L}), 8},
+        ReferenceCase{"FarFromTheOrigin", Assorted(6, {-3e5L, 2.5e5L}), 6},
+        ReferenceCase{"LoadedUnitPoints", Loaded(), 15},
+        ReferenceCase{"OddOrder", WithAttr(Assorted(3), 1, TSegAttr{0, 1}), 9},
+        ReferenceCase{"OddSide", WithAttr(Assorted(3), 0, TSegAttr{1, 2}), 9}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Expand on its own appends to whatever the store holds, for any attribute of the base segment, and stops
+// with the store full exactly where the reference's Adds start being refused.
+TEST(Expand, AppendsTheSamePointsToAPartlyFilledStore) {
+    const Generator G = Assorted(6);
+    const TFPoint A{0.25L, -1}, B{-2, 3};
+    for (int Filled : {0, 1000, 199990}) {
+        for (const TSegAttr Attr : {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1)}) {
+            Tpolyline Fast, Reference;
+            for (int i = 0; i < Filled; ++i) {
+                Fast.Add(FPoint(i % 7, -i % 5));
+                Reference.Add(FPoint(i % 7, -i % 5));
+            }
+            const bool Complete = Expand(G, Fast, 5, A, B, Attr);
+            ReferenceExpand(G, Reference, 5, A, B, Attr);
+            SCOPED_TRACE(::testing::Message()
+                         << Filled << " filled, side " << Attr.Side << " order " << Attr.Order);
+            EXPECT_EQ(Complete, Filled + PointCount(G, 5) <= Tpolyline::Capacity);
+            ExpectSameStore(Fast, Reference);
+        }
     }
 }
 
@@ -181,9 +275,8 @@ struct CountCase {
 
 TEST(PointCount, MatchesTheDepthButtonThresholds) {
     const CountCase Cases[] = {
-        {2, 16, 65536},     {3, 11, 177147},     {3, 12, 531441},
-        {20, 4, 160000},    {20, 5, 3200000},    {20, 16, 2147483647},
-        {4, 8, 65536},      {4, 9, 262144},      {1, 16, 1},
+        {2, 16, 65536},       {3, 11, 177147}, {3, 12, 531441}, {20, 4, 160000}, {20, 5, 3200000},
+        {20, 16, 2147483647}, {4, 8, 65536},   {4, 9, 262144},  {1, 16, 1},
     };
     for (const CountCase& C : Cases)
         EXPECT_EQ(PointCount(Replaced(C.Segments), C.Depth), C.Expected)
