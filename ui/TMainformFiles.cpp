@@ -1,5 +1,7 @@
 #include "TMainform.h"
 
+#include "GalleryFolder.h"
+
 #include "DialogSeam.h"
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
@@ -34,7 +36,7 @@ std::optional<QString> FirstLocalFile(const QMimeData* Data) {
 } // namespace
 
 void TMainform::SBSaveClick() {
-    const QString Chosen = Dialogs.SaveFileName(this, FileName);
+    const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? GalleryFolder() : FileName);
     if (Chosen.isEmpty())
         return;
     const QString Path = WithKvlExtension(Chosen);
@@ -53,7 +55,8 @@ void TMainform::SBSaveClick() {
 }
 
 void TMainform::SBloadClick() {
-    const QString Chosen = Dialogs.OpenFileName(this, QString());
+    const QString Chosen =
+        Dialogs.OpenFileName(this, FileName.isEmpty() ? GalleryFolder() : QFileInfo(FileName).absolutePath());
     if (Chosen.isEmpty())
         return;
     LoadFromFile(Chosen);

@@ -1,3 +1,4 @@
+#include "GalleryFolder.h"
 #include "GeneratorFile.h"
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
@@ -146,7 +147,7 @@ TEST_F(Files, SaveAppliesTheNameRuleAndNamesTheFile) {
         QTemporaryDir Target;
         const QString Saved = Target.filePath(QString::fromLatin1(C.Saved));
         Window->SBInitClick();
-        const QString Preset = Window->FileName;
+        const QString Preset = GalleryFolder(); // no file opened yet
         Dialogs.Log.clear();
         Dialogs.SaveNames = {Target.filePath(QString::fromLatin1(C.Entered))};
         Window->SBSaveClick();
@@ -185,7 +186,7 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
         Dialogs.Answers = {C.Answer};
         Window->SBSaveClick();
 
-        QStringList Expected{QStringLiteral("save: ")};
+        QStringList Expected{QStringLiteral("save: ") + GalleryFolder()};
         if (C.Asked)
             Expected << QStringLiteral("beep")
                      << QStringLiteral("question: abc.kvl は既にあります。置き換えますか?");
@@ -197,6 +198,15 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
     }
 }
 
+TEST_F(Files, TheDialogsStartInTheGalleryUntilAFileIsOpened) {
+    ASSERT_TRUE(QFileInfo(GalleryFolder() + QStringLiteral("/koch.kvl")).isFile())
+        << GalleryFolder().toStdString();
+    Window->SBloadClick();
+    Window->SBSaveClick();
+    EXPECT_EQ(Dialogs.Log, (QStringList{QStringLiteral("open: ") + GalleryFolder(),
+                                        QStringLiteral("save: ") + GalleryFolder()}));
+}
+
 TEST_F(Files, CancelledDialogsChangeNothing) {
     MakeWorkedOnWindow();
     const Snapshot Before = Take();
@@ -206,7 +216,8 @@ TEST_F(Files, CancelledDialogsChangeNothing) {
     EXPECT_EQ(Take(), Before);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), FilesBefore);
     EXPECT_EQ(Dialogs.Log,
-              (QStringList{QStringLiteral("save: ") + Before.FileName, QStringLiteral("open: ")}));
+              (QStringList{QStringLiteral("save: ") + Before.FileName,
+                           QStringLiteral("open: ") + QFileInfo(Before.FileName).absolutePath()}));
 }
 
 TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
@@ -325,7 +336,9 @@ TEST_F(Files, RefusedFilesChangeNothingAndSayWhyWithoutABeep) {
         Dialogs.OpenNames = {Path};
         Window->SBloadClick();
         EXPECT_EQ(Take(), Before);
-        EXPECT_EQ(Dialogs.Log, (QStringList{QStringLiteral("open: "), Refused}));
+        EXPECT_EQ(
+            Dialogs.Log,
+            (QStringList{QStringLiteral("open: ") + QFileInfo(Before.FileName).absolutePath(), Refused}));
     }
 }
 

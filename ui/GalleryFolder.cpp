@@ -1,0 +1,16 @@
+#include "GalleryFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString GalleryFolder() {
+    const QString Candidates[] = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../" KURVILON_GALLERY_DIR),
+        QStringLiteral(KURVILON_SOURCE_GALLERY_DIR),
+    };
+    for (const QString& Folder : Candidates)
+        if (QFileInfo(Folder).isDir())
+            return QDir::cleanPath(Folder);
+    return {};
+}
