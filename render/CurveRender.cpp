@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -66,14 +67,31 @@ QString ReasonOf(ReadError Error, const QString& Path) {
     return QStringLiteral("refused");
 }
 
+// Whether the image has at most PaletteSize colours, so that a palette holds it exactly.
+bool FitsPalette(const QImage& Image) {
+    constexpr std::size_t PaletteSize = 256;
+    std::unordered_set<QRgb> Seen;
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < Image.width(); ++X)
+            if (Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
+                return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> EncodePng(const QImage& Image) {
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Buffer, "png");
     Writer.setQuality(0); // smallest file; PNG stays lossless
-    // The picture is drawn without antialiasing in two or three colours, so a palette holds it exactly.
-    if (!Writer.write(Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)))
+    // A picture of few colours is written with a palette: the same pixels in a much smaller file.
+    const QImage Out =
+        Image.depth() == 32 && FitsPalette(Image)
+            ? Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
+            : Image;
+    if (!Writer.write(Out))
         return std::nullopt;
     return Bytes;
 }

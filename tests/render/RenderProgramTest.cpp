@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -268,12 +267,12 @@ void PrintTo(const PictureCase& C, std::ostream* Os) {
 
 class SameAsWindow : public RenderProgram, public ::testing::WithParamInterface<PictureCase> {};
 
-// The SVG is byte for byte the display layer's picture of the loaded generator, settings and view.
-TEST_P(SameAsWindow, SvgIsTheWindowsPicture) {
+// The SVG is byte for byte, the PNG pixel for pixel the display layer's picture of the loaded generator in
+// the window's view and settings.
+TEST_P(SameAsWindow, PicturesAreTheWindowsPicture) {
     const PictureCase& C = GetParam();
     QStringList Args{"-d",    QString::number(C.Depth), "--size", QStringLiteral("%1x%2").arg(C.W).arg(C.H),
-                     "--pen", QString::number(C.Pen),   "-o",     "same.svg",
-                     C.File};
+                     "--pen", QString::number(C.Pen),   C.File};
     CurveSettings Settings;
     Settings.PenWidthItem = C.Pen;
     Settings.AutoFit = C.Fit;
@@ -287,8 +286,15 @@ TEST_P(SameAsWindow, SvgIsTheWindowsPicture) {
         Args << "--color" << C.Color;
         Settings.PenColor = FromQColor(QColor(QLatin1String(C.Color)));
     }
-    ASSERT_EQ(Run(Args).Status, 0);
-    EXPECT_EQ(Contents("same.svg"), WindowPicture(C.File, C.Depth, C.W, C.H, Settings).ToSvg());
+    ASSERT_EQ(Run(Args + QStringList{"-o", "same.svg"}).Status, 0);
+    ASSERT_EQ(Run(Args + QStringList{"-o", "same.png"}).Status, 0);
+
+    const RecordingCanvas Window = WindowPicture(C.File, C.Depth, C.W, C.H, Settings);
+    EXPECT_EQ(Contents("same.svg"), Window.ToSvg());
+    QImage Png;
+    ASSERT_TRUE(Png.loadFromData(Contents("same.png"), "PNG"));
+    EXPECT_TRUE(Png.convertToFormat(QImage::Format_RGB32) ==
+                Window.ToImage(QSize(C.W, C.H)).convertToFormat(QImage::Format_RGB32));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,29 @@
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// QProcess wants an application object and painting the reference pictures a GUI one; one lives for the
+// whole run, on the offscreen platform unless told otherwise.
+class GuiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        App = std::make_unique<QGuiApplication>(Argc, Argv);
+    }
+    void TearDown() override { App.reset(); }
+
+  private:
+    int Argc = 1;
+    char Name[16] = "render_tests";
+    char* Argv[2] = {Name, nullptr};
+    std::unique_ptr<QGuiApplication> App;
+};
+
+[[maybe_unused]] const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
