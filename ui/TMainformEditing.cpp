@@ -105,8 +105,7 @@ void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const
 void TMainform::Img1MouseMove(QMouseEvent* Event) {
     const ScreenPoint At = PointerOf(Event);
     if (Dragging) {
-        // The vertex goes exactly to the pointer, also beyond the image; a refused move leaves it where it
-        // was.
+        // The vertex goes exactly to the pointer, also beyond the image; the model may refuse the move.
         if (HitPt < 0 || HitPt > Gen.SegCount)
             return;
         Gen.MovePoint(HitPt, View.ScreenToWorld(At));
