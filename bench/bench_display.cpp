@@ -1,5 +1,6 @@
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "ZoomClick.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@ namespace {
 constexpr int ImageW = 636;
 constexpr int ImageH = 631;
 constexpr int Depth = 11; // 3^11 = 177,147 pieces
+constexpr int MaxPenItem = 10;
 
 // Three replaced segments: a flat "N" whose copies alternate side and direction.
 Generator ThreeSegments() {
@@ -26,17 +28,46 @@ Generator ThreeSegments() {
     return G;
 }
 
-Viewport DefaultView() {
+Viewport DefaultView(int W = ImageW, int H = ImageH) {
     Viewport V;
-    V.ViewResized(ImageW, ImageH);
-    V.ResetView(ImageW, ImageH);
+    V.ViewResized(W, H);
+    V.ResetView(W, H);
     return V;
 }
 
+// The default view zoomed in by the given number of left clicks on the image's centre.
+Viewport ZoomedView(int Clicks) {
+    Viewport V = DefaultView();
+    for (int I = 0; I < Clicks; ++I)
+        ApplyZoomClick(V, MouseButton::Left, KeySet{}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+    return V;
+}
+
+CurveSettings WithPen(int Item) {
+    CurveSettings S;
+    S.PenWidthItem = Item;
+    return S;
+}
+
+const Tpolyline& Curve() {
+    static const Tpolyline Line = [] {
+        Tpolyline L;
+        BuildCurve(ThreeSegments(), L, Depth);
+        return L;
+    }();
+    return Line;
+}
+
+// The picture drawn by QPainter over the image, as the raster path's yardstick.
+void PaintedImage(const RecordingCanvas& Meta, QImage& Img, bool Smooth) {
+    Img.fill(Qt::white);
+    QPainter Painter(&Img);
+    Painter.setRenderHint(QPainter::Antialiasing, Smooth);
+    Meta.PaintReplay(Painter, QRectF(0, 0, Img.width(), Img.height()));
+}
+
 void BM_DrawCurve(benchmark::State& State) {
-    const Generator G = ThreeSegments();
-    Tpolyline Line;
-    BuildCurve(G, Line, Depth);
+    const Tpolyline& Line = Curve();
     const Viewport V = DefaultView();
     for (auto _ : State) {
         RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
@@ -47,8 +78,26 @@ void BM_DrawCurve(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawCurve)->Unit(benchmark::kMillisecond);
 
-// The whole path of a depth button: expand, record the picture, stretch it over the curve image.
+// The whole path of a depth button, as the window takes it: expand, record the picture, make the image.
+// Arguments: image width and height.
 void BM_DepthButton(benchmark::State& State) {
+    const int W = static_cast<int>(State.range(0));
+    const int H = static_cast<int>(State.range(1));
+    const Generator G = ThreeSegments();
+    Tpolyline Line;
+    const Viewport V = DefaultView(W, H);
+    for (auto _ : State) {
+        BuildCurve(G, Line, Depth);
+        const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
+        const QImage CImg = Meta.ToImage(QSize(W, H));
+        benchmark::DoNotOptimize(CImg.constBits());
+    }
+    State.counters["points"] = Line.Count + 1;
+}
+BENCHMARK(BM_DepthButton)->Args({ImageW, ImageH})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// The same with the picture stroked by QPainter, smooth (1) or aliased (0).
+void BM_DepthButtonPainter(benchmark::State& State) {
     const Generator G = ThreeSegments();
     Tpolyline Line;
     const Viewport V = DefaultView();
@@ -56,31 +105,60 @@ void BM_DepthButton(benchmark::State& State) {
     for (auto _ : State) {
         BuildCurve(G, Line, Depth);
         const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
-        QPainter Painter(&CImg);
-        Meta.Replay(Painter, QRectF(0, 0, ImageW, ImageH));
-        Painter.end();
+        PaintedImage(Meta, CImg, State.range(0) != 0);
         benchmark::DoNotOptimize(CImg.constBits());
     }
-    State.counters["points"] = Line.Count + 1;
 }
-BENCHMARK(BM_DepthButton)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthButtonPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The stretch alone, for each pen width item: wide pens are stroked, width 0 is a cosmetic line.
-void BM_StretchDraw(benchmark::State& State) {
-    const Generator G = ThreeSegments();
-    Tpolyline Line;
-    BuildCurve(G, Line, Depth);
-    CurveSettings Settings;
-    Settings.PenWidthItem = static_cast<int>(State.range(0));
-    const RecordingCanvas Meta = DrawCurvePicture(Line, DefaultView(), Settings);
+// A zoom click: the same points recorded and drawn again, no expansion. Arguments: zoom clicks on the
+// image's centre, each by the square root of 2 (0 and 4 give 1x and 4x), and the pen width item.
+void BM_ZoomRender(benchmark::State& State) {
+    const Tpolyline& Line = Curve();
+    const Viewport V = ZoomedView(static_cast<int>(State.range(0)));
+    const CurveSettings Settings = WithPen(static_cast<int>(State.range(1)));
+    for (auto _ : State) {
+        const RecordingCanvas Meta = DrawCurvePicture(Line, V, Settings);
+        const QImage CImg = Meta.ToImage(QSize(ImageW, ImageH));
+        benchmark::DoNotOptimize(CImg.constBits());
+    }
+}
+BENCHMARK(BM_ZoomRender)
+    ->ArgsProduct({{0, 4}, benchmark::CreateDenseRange(0, MaxPenItem, 1)})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ZoomRenderPainter(benchmark::State& State) {
+    const Tpolyline& Line = Curve();
+    const Viewport V = ZoomedView(static_cast<int>(State.range(0)));
     QImage CImg(ImageW, ImageH, QImage::Format_RGB32);
     for (auto _ : State) {
-        QPainter Painter(&CImg);
-        Meta.Replay(Painter, QRectF(0, 0, ImageW, ImageH));
-        Painter.end();
+        const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
+        PaintedImage(Meta, CImg, true);
         benchmark::DoNotOptimize(CImg.constBits());
     }
 }
-BENCHMARK(BM_StretchDraw)->Arg(0)->Arg(2)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomRenderPainter)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The image alone, for each pen width item: CurveRaster, then QPainter smooth.
+void BM_StretchDraw(benchmark::State& State) {
+    const RecordingCanvas Meta =
+        DrawCurvePicture(Curve(), DefaultView(), WithPen(static_cast<int>(State.range(0))));
+    for (auto _ : State) {
+        const QImage CImg = Meta.ToImage(QSize(ImageW, ImageH));
+        benchmark::DoNotOptimize(CImg.constBits());
+    }
+}
+BENCHMARK(BM_StretchDraw)->DenseRange(0, MaxPenItem)->Unit(benchmark::kMillisecond);
+
+void BM_StretchDrawPainter(benchmark::State& State) {
+    const RecordingCanvas Meta =
+        DrawCurvePicture(Curve(), DefaultView(), WithPen(static_cast<int>(State.range(0))));
+    QImage CImg(ImageW, ImageH, QImage::Format_RGB32);
+    for (auto _ : State) {
+        PaintedImage(Meta, CImg, true);
+        benchmark::DoNotOptimize(CImg.constBits());
+    }
+}
+BENCHMARK(BM_StretchDrawPainter)->DenseRange(0, MaxPenItem)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,22 +1,29 @@
 #include "RecordingCanvas.h"
 
+#include "CurveRaster.h"
 #include "PainterCanvas.h"
 
 #include <QBuffer>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 
 namespace {
 // Picture units are pixels of a 96 dpi reference screen.
 constexpr qreal PointsPerUnit = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
+// How far a target may lie off whole device pixels and still be painted by the raster path.
+constexpr qreal PixelSlack = 1e-6;
 
 QByteArray SvgColor(TColor C) {
     return ToQColor(C).name(QColor::HexRgb).toLatin1();
@@ -46,6 +53,30 @@ QByteArray SvgPoints(std::span<const ScreenPoint> Pts) {
         Out += QByteArray::number(P.X) + ',' + QByteArray::number(P.Y);
     }
     return Out;
+}
+void PaintOp(PainterCanvas& Out, const RecordedOp& Op, std::span<const ScreenPoint> Pts) {
+    Out.SetState(Op.State);
+    switch (Op.What) {
+    case RecordedOp::Kind::Line:
+        Out.MoveTo(Pts[0].X, Pts[0].Y);
+        Out.LineTo(Pts[1].X, Pts[1].Y);
+        break;
+    case RecordedOp::Kind::Polyline:
+        Out.Polyline(Pts);
+        break;
+    case RecordedOp::Kind::Polygon:
+        Out.Polygon(Pts);
+        break;
+    case RecordedOp::Kind::Ellipse:
+        Out.Ellipse(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
+        break;
+    case RecordedOp::Kind::FillRect:
+        Out.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
+        break;
+    case RecordedOp::Kind::TextOut:
+        Out.TextOut(Pts[0].X, Pts[0].Y, Op.Text);
+        break;
+    }
 }
 } // namespace
 
@@ -108,45 +139,81 @@ void RecordingCanvas::Reserve(std::size_t OpCount, std::size_t PointCount) {
 void RecordingCanvas::Replay(QPainter& Painter, const QRectF& Target) const {
     if (W < 1 || H < 1 || Target.isEmpty())
         return;
+    QPaintDevice* Device = Painter.device();
+    const QTransform ToDevice = Painter.deviceTransform();
+    const QRectF Area = ToDevice.mapRect(Target);
+    const QRect Pixels = Area.toRect();
+    const bool OnPixels = std::abs(Area.left() - Pixels.left()) < PixelSlack &&
+                          std::abs(Area.top() - Pixels.top()) < PixelSlack &&
+                          std::abs(Area.width() - Pixels.width()) < PixelSlack &&
+                          std::abs(Area.height() - Pixels.height()) < PixelSlack;
+    if (Device == nullptr || Device->devType() != QInternal::Image || ToDevice.type() > QTransform::TxScale ||
+        ToDevice.m11() <= 0 || ToDevice.m22() <= 0 || !OnPixels || Pixels.isEmpty()) {
+        PaintReplay(Painter, Target);
+        return;
+    }
+    QImage Layer(Pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    Layer.fill(Qt::transparent);
+    RasterReplay(Layer);
+    // Laid on pixel for pixel: the world transform is set to undo whatever the device itself scales by.
+    Painter.save();
+    Painter.setWorldTransform(QTransform());
+    Painter.setWorldTransform(Painter.deviceTransform().inverted());
+    Painter.drawImage(Pixels.topLeft(), Layer);
+    Painter.restore();
+}
+
+void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const {
+    if (W < 1 || H < 1 || Target.isEmpty())
+        return;
     Painter.save();
     Painter.setClipRect(Target, Qt::IntersectClip);
     Painter.translate(Target.topLeft());
     Painter.scale(Target.width() / W, Target.height() / H);
     PainterCanvas Out(Painter);
-    for (const RecordedOp& Op : Recorded) {
-        Out.SetState(Op.State);
-        const std::span<const ScreenPoint> Pts = PointsOf(Op);
-        switch (Op.What) {
-        case RecordedOp::Kind::Line:
-            Out.MoveTo(Pts[0].X, Pts[0].Y);
-            Out.LineTo(Pts[1].X, Pts[1].Y);
-            break;
-        case RecordedOp::Kind::Polyline:
-            Out.Polyline(Pts);
-            break;
-        case RecordedOp::Kind::Polygon:
-            Out.Polygon(Pts);
-            break;
-        case RecordedOp::Kind::Ellipse:
-            Out.Ellipse(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
-            break;
-        case RecordedOp::Kind::FillRect:
-            Out.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y);
-            break;
-        case RecordedOp::Kind::TextOut:
-            Out.TextOut(Pts[0].X, Pts[0].Y, Op.Text);
-            break;
-        }
-    }
+    for (const RecordedOp& Op : Recorded)
+        PaintOp(Out, Op, PointsOf(Op));
     Painter.restore();
+}
+
+void RecordingCanvas::RasterReplay(QImage& Img) const {
+    if (W < 1 || H < 1 || Img.isNull())
+        return;
+    const double Sx = static_cast<double>(Img.width()) / W;
+    const double Sy = static_cast<double>(Img.height()) / H;
+    CurveRaster Raster(Img, Sx, Sy);
+    // Opened only for the operations the raster does not paint, and closed before it paints again.
+    std::unique_ptr<QPainter> Painter;
+    std::unique_ptr<PainterCanvas> Out;
+    for (const RecordedOp& Op : Recorded) {
+        const std::span<const ScreenPoint> Pts = PointsOf(Op);
+        const CanvasState& S = Op.State;
+        const bool ByRaster = Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline ||
+                              (Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid);
+        if (ByRaster) {
+            Out.reset();
+            Painter.reset();
+            if (Op.What == RecordedOp::Kind::FillRect)
+                Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
+            else
+                Raster.Polyline(Pts, S.PenColor, S.PenWidth);
+            continue;
+        }
+        Raster.Flush();
+        if (!Painter) {
+            Painter = std::make_unique<QPainter>(&Img);
+            Painter->setRenderHint(QPainter::Antialiasing, true);
+            Painter->scale(Sx, Sy);
+            Out = std::make_unique<PainterCanvas>(*Painter);
+        }
+        PaintOp(*Out, Op, Pts);
+    }
 }
 
 QImage RecordingCanvas::ToImage(QSize Size) const {
     QImage Img(Size, QImage::Format_RGB32);
     Img.fill(Qt::white);
-    QPainter Painter(&Img);
-    Painter.setRenderHint(QPainter::Antialiasing, false);
-    Replay(Painter, QRectF(QPointF(0, 0), QSizeF(Size)));
+    RasterReplay(Img);
     return Img;
 }
 

@@ -50,12 +50,18 @@ class RecordingCanvas final : public Canvas {
     // Reserves room for the given number of operations and points, so recording does not reallocate.
     void Reserve(std::size_t OpCount, std::size_t PointCount);
 
-    // Stretch-draws the picture so that (0, 0)-(Width, Height) fills Target, clipped to Target.
+    // Stretch-draws the picture so that (0, 0)-(Width, Height) fills Target, clipped to Target. On an image
+    // painted with a plain scale onto whole pixels the picture goes through CurveRaster, smooth whatever
+    // the painter's hints; elsewhere through PaintReplay.
     void Replay(QPainter& Painter, const QRectF& Target) const;
+    // Every operation drawn by QPainter itself, antialiasing as the painter has it: the path for vector
+    // devices, and the reference for the raster path.
+    void PaintReplay(QPainter& Painter, const QRectF& Target) const;
     // The picture in its own units: viewBox "0 0 Width Height", one <polyline> per recorded polyline.
     QByteArray ToSvg() const;
     QByteArray ToPdf() const;
-    // The picture stretched over an image of the given size, without antialiasing.
+    // The picture stretched over an image of the given size (white where nothing is drawn), through
+    // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide.
     QImage ToImage(QSize Size) const;
 
   protected:
@@ -63,6 +69,8 @@ class RecordingCanvas final : public Canvas {
 
   private:
     void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
+    // The picture stretched over all of Img (Format_RGB32 or Format_ARGB32_Premultiplied).
+    void RasterReplay(QImage& Img) const;
 
     int W;
     int H;

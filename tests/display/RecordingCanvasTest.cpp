@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -77,6 +78,17 @@ TEST(RecordingCanvasTest, PenWidthZeroStaysOnePixelAtAnySize) {
     }
 }
 
+// A smooth edge pixel counts as curve when it lies nearer the pen colour than the background.
+bool IsInk(const QColor& C) {
+    const QColor Pen = ToQColor(DefaultPenColor);
+    const QColor Back = ToQColor(DefaultBackColor);
+    const auto Dist = [&C](const QColor& To) {
+        return std::abs(C.red() - To.red()) + std::abs(C.green() - To.green()) +
+               std::abs(C.blue() - To.blue());
+    };
+    return Dist(Pen) < Dist(Back);
+}
+
 TEST(RecordingCanvasTest, ImageStretchesThePictureOverItsSize) {
     Tpolyline L;
     BuildCurve(Generator{}, L, 1);
@@ -92,7 +104,7 @@ TEST(RecordingCanvasTest, ImageStretchesThePictureOverItsSize) {
         const int MidX = static_cast<int>(318 * K);
         int Thick = 0, Top = -1;
         for (int Y = 0; Y < Img.height(); ++Y)
-            if (Img.pixelColor(MidX, Y) == ToQColor(DefaultPenColor)) {
+            if (IsInk(Img.pixelColor(MidX, Y))) {
                 ++Thick;
                 Top = Top < 0 ? Y : Top;
             }
@@ -101,8 +113,7 @@ TEST(RecordingCanvasTest, ImageStretchesThePictureOverItsSize) {
         EXPECT_NEAR(Top, 420 * K, 2) << S.Size.width();
         EXPECT_EQ(Img.pixelColor(static_cast<int>(90 * K), static_cast<int>(420 * K)),
                   ToQColor(DefaultBackColor));
-        EXPECT_EQ(Img.pixelColor(static_cast<int>(100 * K), static_cast<int>(420 * K)),
-                  ToQColor(DefaultPenColor));
+        EXPECT_TRUE(IsInk(Img.pixelColor(static_cast<int>(100 * K), static_cast<int>(420 * K))));
         EXPECT_EQ(Img.pixelColor(S.Size.width() - 1, S.Size.height() - 1), ToQColor(DefaultBackColor));
     }
 }
