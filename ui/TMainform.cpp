@@ -463,13 +463,14 @@ void TMainform::SBEditClick() {
 }
 
 void TMainform::SBInitClick() {
-    if (Gen.SegCount == 1) {
-        ResetAll();
-        return;
+    if (Gen.SegCount > 1) {
+        Dialogs.Beep();
+        if (!Dialogs.AskYesNo(this, EraseQuestion))
+            return;
     }
-    Dialogs.Beep();
-    if (Dialogs.AskYesNo(this, EraseQuestion))
-        ResetAll();
+    const Generator Before = Gen;
+    ResetAll();
+    History.Record(Before, Gen);
 }
 
 bool TMainform::FormCloseQuery() {

@@ -4,6 +4,7 @@
 #include "EditorPicture.h"
 #include "Expansion.h"
 #include "Generator.h"
+#include "GeneratorHistory.h"
 #include "RecordingCanvas.h"
 #include "Tpolyline.h"
 #include "Viewport.h"
@@ -64,6 +65,7 @@ class TMainform : public QMainWindow {
     std::int32_t HitSeg = 0;
     std::int32_t HitPt = 0;
     QString FileName;
+    GeneratorHistory History;
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;
@@ -133,6 +135,10 @@ class TMainform : public QMainWindow {
     void N1Click(QAction* Sender);
     void PopupMenu2Popup();
 
+    // Undo and redo of generator changes (TMainformUndo.cpp); ignored while a press is in progress.
+    void UndoChange();
+    void RedoChange();
+
     // Files (TMainformFiles.cpp).
     void SBSaveClick();
     void SBloadClick();
@@ -172,8 +178,9 @@ class TMainform : public QMainWindow {
     QWidget* Client = nullptr;
     QActionGroup* AttributeGroup = nullptr;
     std::map<int, QCursor> ScreenCursors;
-    QSize SizedFor;                 // image size of the last FormResize
-    bool CurvePictureStale = false; // Meta has not yet been stretched over CImg
+    std::optional<Generator> PressStart; // the generator when the current editor press began
+    QSize SizedFor;                      // image size of the last FormResize
+    bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
 };
 
 // The one window of the running program (null until it is created).

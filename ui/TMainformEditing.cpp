@@ -108,6 +108,8 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
         // The vertex goes exactly to the pointer, also beyond the image; the model may refuse the move.
         if (HitPt < 0 || HitPt > Gen.SegCount)
             return;
+        if (!PressStart)
+            PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
         Gen.MovePoint(HitPt, View.ScreenToWorld(At));
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
@@ -163,6 +165,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
         return;
 
     Dragging = true;
+    PressStart = Gen; // a press, with its insertion and its drag, is one step to undo
     if (HitSeg != -1) {
         // Split at the pointer itself, then drag the new vertex; at 20 segments nothing is inserted and the
         // pressed segment's end vertex is dragged instead.
@@ -175,20 +178,28 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
 
 void TMainform::Img1MouseUp(QMouseEvent*) {
     Dragging = false;
+    if (PressStart) {
+        History.Record(*PressStart, Gen);
+        PressStart.reset();
+    }
 }
 
 void TMainform::ImDeletePointClick() {
+    const Generator Before = Gen;
     if (!Gen.DeletePoint(HitPt))
         return;
     DrawEditor();
+    History.Record(Before, Gen);
 }
 
 void TMainform::N1Click(QAction* Sender) {
     const int Tag = Sender->property("Tag").toInt();
     if (HitSeg < 0 || HitSeg >= Gen.SegCount || Tag < 0 || Tag >= static_cast<int>(AttributeByTag.size()))
         return;
+    const Generator Before = Gen;
     Gen.SegAttr[static_cast<std::size_t>(HitSeg)] = AttributeByTag[static_cast<std::size_t>(Tag)];
     DrawEditor();
+    History.Record(Before, Gen);
 }
 
 void TMainform::PopupMenu2Popup() {

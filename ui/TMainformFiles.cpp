@@ -69,10 +69,12 @@ void TMainform::LoadFromFile(const QString& Path) {
         Dialogs.ShowWarning(this, CannotOpenMessage);
         return;
     }
+    const Generator Before = Gen;
     ResetAll();
     // The reader has already placed the stored shape between the stored first and last vertex.
     Gen = *Read.Gen;
     DrawEditor();
+    History.Record(Before, Gen);
     FileName = Path;
     setWindowTitle(CaptionPrefix + FileNamePart(Path));
 }

@@ -1,0 +1,196 @@
+#include "ImageView.h"
+#include "ScriptedDialogs.h"
+#include "SwatchShape.h"
+#include "TMainform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class Undo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Window = std::make_unique<TMainform>(Dialogs);
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Handle = Window->windowHandle();
+    }
+
+    QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
+    void Move(QPoint At) { QTest::mouseMove(Handle, OnWindow(At)); }
+    // Hover, press, move through the points and release at the last, as a pointer does.
+    void Drag(QPoint From, std::initializer_list<QPoint> Through) {
+        Move(From);
+        QTest::mousePress(Handle, Qt::LeftButton, {}, OnWindow(From));
+        QPoint Last = From;
+        for (QPoint At : Through)
+            Move(Last = At);
+        QTest::mouseRelease(Handle, Qt::LeftButton, {}, OnWindow(Last));
+    }
+    void RightClick(QPoint At) {
+        Move(At);
+        QTest::mousePress(Handle, Qt::RightButton, {}, OnWindow(At));
+        QTest::mouseRelease(Handle, Qt::RightButton, {}, OnWindow(At));
+        Window->PopupMenu1->hide();
+        Window->PopupMenu2->hide();
+    }
+    QPoint Pixel(int Vertex) const {
+        const ScreenPoint S =
+            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
+        return {S.X, S.Y};
+    }
+    void Place(const std::vector<QPoint>& Pixels) {
+        Generator& G = Window->Gen;
+        G.SegCount = static_cast<std::int32_t>(Pixels.size()) - 1;
+        for (std::size_t i = 0; i < Pixels.size(); ++i)
+            G.GenPts[i] = Window->View.ScreenToWorld({Pixels[i].x(), Pixels[i].y()});
+        Window->DrawEditor();
+    }
+    void Roof() { Place({{100, 300}, {300, 200}, {500, 300}}); }
+    void TwentySegments() {
+        std::vector<QPoint> Pixels;
+        for (int i = 0; i <= 20; ++i)
+            Pixels.push_back({100 + 20 * i, i % 2 ? 250 : 300});
+        Place(Pixels);
+    }
+
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<TMainform> Window;
+    QWindow* Handle = nullptr;
+};
+
+using Action = std::function<void()>;
+
+struct SequenceCase {
+    const char* Name;
+    std::vector<Action> Actions;
+    // After every undo and redo the generator must equal the state after this many of the actions.
+    int Undos, Redos, ExpectedState;
+};
+
+TEST_F(Undo, GestureSequencesTakeBackAndRedoWholeSteps) {
+    auto DragInner = [this] { Drag(Pixel(1), {{310, 190}, {320, 150}}); };
+    auto DragInnerAgain = [this] { Drag(Pixel(1), {{250, 250}}); };
+    auto LeaveTheImage = [this] { Drag(Pixel(1), {{400, 100}, {-50, -80}, {900, 700}}); };
+    auto SplitSegment = [this] { Drag({200, 250}, {{210, 280}, {220, 330}}); };
+    auto Refused = [this] { Drag(Pixel(2), {Pixel(0)}); };
+    auto RefusedThenMoved = [this] { Drag(Pixel(2), {Pixel(0), {520, 260}}); };
+    auto Delete = [this] {
+        RightClick(Pixel(1));
+        Window->ImDeletePoint->trigger();
+    };
+    auto Attribute = [this] {
+        RightClick({200, 250});
+        Window->AttributeItems[3]->trigger(); // 逆順右
+    };
+    auto Initialise = [this] {
+        Dialogs.Answers = {true};
+        Window->SBInit->click();
+    };
+    auto Load = [this] { Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/koch.kvl")); };
+    auto PressOnEmptySpace = [this] { Drag({600, 600}, {{610, 610}}); };
+    auto UndoOnce = [this] { Window->UndoChange(); };
+
+    const SequenceCase Cases[] = {
+        {"a drag is one step", {DragInner}, 1, 0, 0},
+        {"and is redone", {DragInner}, 1, 1, 1},
+        {"a drag that leaves the image", {LeaveTheImage}, 1, 0, 0},
+        {"a split and its drag are one step", {SplitSegment}, 1, 0, 0},
+        {"a deletion", {Delete}, 1, 0, 0},
+        {"an attribute", {Attribute}, 1, 0, 0},
+        {"an initialise", {Initialise}, 1, 0, 0},
+        {"a load", {Load}, 1, 0, 0},
+        {"two steps, back two and forth one", {DragInner, Attribute}, 2, 1, 1},
+        {"nothing to undo beyond the first", {DragInner}, 3, 0, 0},
+        {"nothing to redo beyond the last", {DragInner, Delete}, 1, 4, 2},
+        {"a press on empty space is no step", {DragInner, PressOnEmptySpace}, 1, 0, 0},
+        {"a refused collapse is no step", {DragInner, Refused}, 1, 0, 0},
+        {"undo after a refused collapse", {RefusedThenMoved}, 1, 0, 0},
+        {"a new change drops the redo steps", {DragInner, UndoOnce, DragInnerAgain}, 0, 1, 3},
+    };
+    for (const SequenceCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        SetUp();
+        Roof();
+        std::vector<Generator> States{Window->Gen};
+        for (const Action& A : C.Actions) {
+            A();
+            States.push_back(Window->Gen);
+        }
+        ASSERT_NE(States.back(), States.front());
+        for (int i = 0; i < C.Undos; ++i)
+            Window->UndoChange();
+        for (int i = 0; i < C.Redos; ++i)
+            Window->RedoChange();
+        EXPECT_EQ(Window->Gen, States[static_cast<std::size_t>(C.ExpectedState)]);
+    }
+}
+
+TEST_F(Undo, AnInsertAtTwentySegmentsIsOnlyTheDrag) {
+    TwentySegments();
+    const Generator Before = Window->Gen;
+    Drag({110, 275}, {{130, 200}});
+    EXPECT_EQ(Window->Gen.SegCount, 20);
+    EXPECT_NE(Window->Gen, Before);
+    Window->UndoChange();
+    EXPECT_EQ(Window->Gen, Before);
+}
+
+TEST_F(Undo, RestoresOnlyTheGenerator) {
+    Roof();
+    Window->DepthButtons[3]->click();
+    Window->SBEdit->click();
+    Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/koch.kvl"));
+    Dialogs.Colours = {QColor(1, 2, 3)};
+    Window->ShapeP->setFocus();
+    Window->ShapePMouseUp();
+    const QString Caption = Window->windowTitle();
+    const QString File = Window->FileName;
+    const CurveSettings Settings = Window->Settings;
+
+    Window->UndoChange();
+    EXPECT_EQ(Window->Gen.SegCount, 2) << "the roof is back";
+    EXPECT_EQ(Window->Depth, 3);
+    EXPECT_EQ(Window->Settings, Settings);
+    EXPECT_EQ(Window->windowTitle(), Caption);
+    EXPECT_EQ(Window->FileName, File);
+}
+
+TEST_F(Undo, KeysWorkInPictureModeAndTheEditorShowsTheResult) {
+    Roof();
+    const Generator Roofed = Window->Gen;
+    Drag(Pixel(1), {{300, 100}});
+    const Generator Dragged = Window->Gen;
+    Window->DepthButtons[2]->click();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Window->Gen, Roofed);
+    EXPECT_TRUE(Window->InPictureMode());
+    QTest::keyClick(Window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Window->Gen, Dragged);
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Window->Gen, Dragged);
+
+    Window->UndoChange();
+    const QImage Hidden = Window->Img1->Picture();
+    Window->SBEdit->click();
+    EXPECT_EQ(Window->Img1->Picture(), Hidden);
+    Window->DrawEditor();
+    EXPECT_EQ(Window->Img1->Picture(), Hidden) << "the editor already shows the restored generator";
+}
+
+} // namespace
