@@ -5,7 +5,8 @@
 // Starts itself N times (default 11) as a child that builds the window exactly as the program does and
 // quits as soon as the window has been painted for the first time. The time runs from just before the
 // child is spawned (so it includes exec, loading the libraries and Qt's platform set-up) to the end of the
-// first paint. The peak memory is the child's ru_maxrss. Prints every run, then the median.
+// first paint; the child also notes when main() is entered, the application object exists, the window is
+// built and show() has returned. The peak memory is the child's ru_maxrss. Prints every run, then medians.
 //
 // Platform as usual: QT_QPA_PLATFORM=offscreen, or an X server in DISPLAY (e.g. Xvfb).
 
@@ -20,10 +21,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,17 +43,44 @@ namespace {
 constexpr const char* SpawnTimeVariable = "KURVILON_STARTUP_SPAWN_NS";
 constexpr int DefaultRuns = 11;
 
+// The moments the child notes, in order; the last is the first paint.
+constexpr std::array<const char*, 5> PhaseNames{"main", "application", "window built", "shown",
+                                                "first paint"};
+constexpr std::size_t PhaseCount = PhaseNames.size();
+using Phases = std::array<double, PhaseCount>; // milliseconds since the spawn
+
 long long MonotonicNs() {
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
     return static_cast<long long>(Now.tv_sec) * 1'000'000'000LL + Now.tv_nsec;
 }
 
+class PhaseClock {
+  public:
+    explicit PhaseClock(long long SpawnNs) : SpawnNs(SpawnNs) {}
+    void Note() {
+        if (Next < PhaseCount)
+            Times[Next++] = static_cast<double>(MonotonicNs() - SpawnNs) / 1e6;
+    }
+    // One line of all the phases, for the parent to read.
+    void Print() const {
+        for (double Ms : Times)
+            std::printf("%.3f ", Ms);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+  private:
+    long long SpawnNs;
+    Phases Times{};
+    std::size_t Next = 0;
+};
+
 // Ends the child once the window's first paint round has finished: a paint event for any widget of the
 // window queues the stop, which runs only after the whole round (all widgets and the flush) is done.
 class FirstPaintWatch : public QObject {
   public:
-    FirstPaintWatch(QWidget& Window, long long SpawnNs) : Window(Window), SpawnNs(SpawnNs) {}
+    FirstPaintWatch(QWidget& Window, PhaseClock& Clock) : Window(Window), Clock(Clock) {}
 
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (!Seen && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
@@ -64,19 +94,20 @@ class FirstPaintWatch : public QObject {
 
   private:
     void Stop() {
-        const double Ms = static_cast<double>(MonotonicNs() - SpawnNs) / 1e6;
-        std::printf("%.3f\n", Ms);
-        std::fflush(stdout);
+        Clock.Note();
+        Clock.Print();
         std::_Exit(0);
     }
 
     QWidget& Window;
-    long long SpawnNs;
+    PhaseClock& Clock;
     bool Seen = false;
 };
 
-// The program's main(), with the first-paint watch installed before the window is shown.
+// The program's main(), with the clock's notes and the first-paint watch added.
 int RunChild(int argc, char* argv[], long long SpawnNs) {
+    PhaseClock Clock(SpawnNs);
+    Clock.Note();
     QApplication App(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kurvilon"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
@@ -86,25 +117,29 @@ int RunChild(int argc, char* argv[], long long SpawnNs) {
     if (QtTranslation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&QtTranslation);
+    Clock.Note();
 
     QtDialogs Dialogs;
     TMainform Window(Dialogs, App.arguments().mid(1));
-    FirstPaintWatch Watch(Window, SpawnNs);
+    Clock.Note();
+    FirstPaintWatch Watch(Window, Clock);
     App.installEventFilter(&Watch);
     Window.show();
+    Clock.Note();
     return App.exec();
 }
 
 struct Run {
-    double Ms = 0;
+    bool Ok = false;
+    Phases Ms{};
     long MaxRssKiB = 0;
 };
 
-// Spawns one child with the window arguments and waits for it; Ms is negative when the child failed.
+// Spawns one child with the window arguments and waits for it.
 Run SpawnChild(const char* Self, const std::vector<char*>& WindowArgs) {
     int Pipe[2];
     if (pipe(Pipe) != 0)
-        return {-1, 0};
+        return {};
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
@@ -125,7 +160,7 @@ Run SpawnChild(const char* Self, const std::vector<char*>& WindowArgs) {
     close(Pipe[1]);
     if (Error != 0) {
         close(Pipe[0]);
-        return {-1, 0};
+        return {};
     }
 
     std::string Output;
@@ -136,10 +171,15 @@ Run SpawnChild(const char* Self, const std::vector<char*>& WindowArgs) {
 
     int Status = 0;
     rusage Usage{};
-    if (wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0 ||
-        Output.empty())
-        return {-1, 0};
-    return {std::strtod(Output.c_str(), nullptr), Usage.ru_maxrss};
+    if (wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+        return {};
+    Run Result;
+    std::istringstream Line(Output);
+    for (double& Ms : Result.Ms)
+        Line >> Ms;
+    Result.Ok = static_cast<bool>(Line);
+    Result.MaxRssKiB = Usage.ru_maxrss;
+    return Result;
 }
 
 template <typename T> T Median(std::vector<T> Values) {
@@ -164,22 +204,38 @@ int main(int argc, char* argv[]) {
     }
 
     const char* Platform = std::getenv("QT_QPA_PLATFORM");
-    std::printf("platform %s, %d runs\n", Platform ? Platform : "(default)", Runs);
-    std::vector<double> Times;
+    std::printf("platform %s, %d runs; milliseconds since the spawn at each moment\n",
+                Platform ? Platform : "(default)", Runs);
+    std::printf("run   ");
+    for (const char* Name : PhaseNames)
+        std::printf("%13s", Name);
+    std::printf("   peak RSS\n");
+
+    std::array<std::vector<double>, PhaseCount> Times;
     std::vector<long> Peaks;
     for (int I = 0; I < Runs; ++I) {
         const Run R = SpawnChild("/proc/self/exe", WindowArgs);
-        if (R.Ms < 0) {
+        if (!R.Ok) {
             std::fprintf(stderr, "kurvilon-startup: run %d failed\n", I + 1);
             return 1;
         }
-        std::printf("run %2d: %8.1f ms to first paint, peak RSS %6ld KiB\n", I + 1, R.Ms, R.MaxRssKiB);
-        Times.push_back(R.Ms);
+        std::printf("%3d   ", I + 1);
+        for (std::size_t P = 0; P < PhaseCount; ++P) {
+            std::printf("%13.1f", R.Ms[P]);
+            Times[P].push_back(R.Ms[P]);
+        }
+        std::printf("%8ld KiB\n", R.MaxRssKiB);
         Peaks.push_back(R.MaxRssKiB);
     }
-    std::printf("median: %.1f ms to first paint (min %.1f, max %.1f), peak RSS %ld KiB (max %ld)\n",
-                Median(Times), *std::min_element(Times.begin(), Times.end()),
-                *std::max_element(Times.begin(), Times.end()), Median(Peaks),
+    std::printf("median");
+    for (const std::vector<double>& Phase : Times)
+        std::printf("%13.1f", Median(Phase));
+    std::printf("%8ld KiB\n", Median(Peaks));
+
+    const std::vector<double>& Paint = Times.back();
+    std::printf("first paint: median %.1f ms (min %.1f, max %.1f); peak RSS median %ld KiB (max %ld)\n",
+                Median(Paint), *std::min_element(Paint.begin(), Paint.end()),
+                *std::max_element(Paint.begin(), Paint.end()), Median(Peaks),
                 *std::max_element(Peaks.begin(), Peaks.end()));
     return 0;
 }
