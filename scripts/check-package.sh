@@ -7,6 +7,7 @@
 #   scripts/check-package.sh [REPOSITORY]   (default: the repository holding this script; its HEAD is built)
 #
 # Logs and screenshots go to $CHECK_OUT (default /tmp/kurvilon-package-check). Exits non-zero on any failure.
+# CHECK_DEB=FILE.deb checks that package instead of building one (the clone still supplies the gallery).
 set -euo pipefail
 
 repo=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -56,17 +57,22 @@ step "Clean state"
     fail "package kurvilon is present ($(package_status)); remove it first with dpkg --purge kurvilon"
 ok "package kurvilon is not installed"
 
-step "make package from a clean clone of $repo"
 git clone --quiet "$repo" "$work/src"
-echo "   commit $(git -C "$work/src" log -1 --format='%h %s')"
-if ! make -C "$work/src" package JOBS="$jobs" >"$out/build.log" 2>&1; then
-    tail -n 30 "$out/build.log" >&2
-    fail "make package (log: $out/build.log)"
+if [ -n "${CHECK_DEB:-}" ]; then
+    step "The given package $CHECK_DEB"
+    deb=$(realpath "$CHECK_DEB")
+else
+    step "make package from a clean clone of $repo"
+    echo "   commit $(git -C "$work/src" log -1 --format='%h %s')"
+    if ! make -C "$work/src" package JOBS="$jobs" >"$out/build.log" 2>&1; then
+        tail -n 30 "$out/build.log" >&2
+        fail "make package (log: $out/build.log)"
+    fi
+    debs=("$work"/src/build/kurvilon_*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kurvilon_*.deb in build/, found: ${debs[*]}"
+    deb=${debs[0]}
+    cp "$deb" "$out/"
 fi
-debs=("$work"/src/build/kurvilon_*.deb)
-[ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kurvilon_*.deb in build/, found: ${debs[*]}"
-deb=${debs[0]}
-cp "$deb" "$out/"
 ok "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
 
 step "Package contents and dependencies"
@@ -201,8 +207,9 @@ close_window() {
 open_window window
 geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 ok "kurvilon $gallery/$example opened a window titled '$(xdotool getwindowname "$window")', $geometry"
-xprop -id "$window" _NET_WM_ICON | head -c 60 | grep -q 'CARDINAL' || fail "the window has no icon"
-ok "window icon set; $(xprop -id "$window" WM_CLASS)"
+icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr -d 'Icon()' | paste -sd, -)
+[ -n "$icon_sizes" ] || fail "the window has no icon"
+ok "window icon in sizes $icon_sizes; $(xprop -id "$window" WM_CLASS)"
 shoot window
 xdotool windowfocus --sync "$window" key 5
 sleep 1
