@@ -17,8 +17,9 @@ example=koch.kvl
 gallery=/usr/share/kurvilon/examples
 desktop=/usr/share/applications/kurvilon.desktop
 mime_type=application/x-kurvilon
-# Runtime packages the shared-library scan cannot see, and the libraries it must find.
-required_depends=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
+# The Qt libraries, the SVG icon engine, the Japanese translations and the fonts; what the window really
+# loads at run time is checked as well, below.
+required_depends=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-translations-l10n
     fonts-ipafont-gothic fonts-liberation)
 
 as_root=()
@@ -83,7 +84,7 @@ for dep in "${required_depends[@]}"; do
     grep -Eq "(^|[ ,|])$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
 ! grep -q -- '-dev\b' <<<"$depends" || fail "Depends names a development package"
-ok "Depends names the Qt 6 libraries, the platform and SVG plugins, the translations and the fonts"
+ok "Depends names the Qt 6 libraries, the SVG plugins, the translations and the fonts"
 dpkg-deb -c "$deb" >"$out/contents.txt"
 ! awk '{print $2}' "$out/contents.txt" | grep -qv '^root/root$' || fail "files not owned by root/root"
 # The regular files and links the package installs, without the leading dot.
@@ -214,6 +215,15 @@ shoot window
 xdotool windowfocus --sync "$window" key 5
 sleep 1
 shoot window-depth5
+# Plugins, translations and fonts are loaded by name at run time: their packages must be in Depends.
+runtime_files=$(awk '{print $6}' "/proc/$window_pid/maps" | grep -E '/qt6/(plugins|translations)/|/fonts/' | sort -u)
+[ -n "$runtime_files" ] || fail "no plugins, translations or fonts seen in the window's memory map"
+while read -r f; do
+    owner=$(dpkg -S "$f" | cut -d: -f1)
+    grep -Eq "(^|[ ,|])$owner( |,|$)" <<<"$depends" || fail "$f is loaded from $owner, which Depends lacks"
+    printf '   %s (%s)\n' "$f" "$owner"
+done <<<"$runtime_files"
+ok "every plugin, translation and font the window loads comes from a package named in Depends"
 close_window
 
 step "The window at QT_SCALE_FACTOR=2"
