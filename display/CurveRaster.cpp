@@ -4,19 +4,30 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-// Segments are cut this many pixels beyond the reach of the pen around the image, so every coordinate
-// that reaches the per-pixel code is small and exact enough in float.
-constexpr double CutMargin = 2;
-constexpr float FullCover = 255;
-// Wider boxes than this get each row's span narrowed to the strip around the segment's line.
-constexpr int NarrowFrom = 6;
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
+namespace {
 struct DoublePoint {
     double X, Y;
 };
 
-// Liang-Barsky: cuts A-B to the box; false when nothing of it is inside.
+// Segments are cut this many pixels beyond the reach of the pen around the image, so every coordinate
+// that reaches the per-pixel code is small and exact enough in float.
+constexpr double CutMargin = 2;
+constexpr float FullCover = 255;
+// Bytes maxed in one vector operation.
+constexpr int Chunk = 16;
+// Pens whose stamps would be wider than this are drawn segment by segment.
+constexpr int MaxStampSide = 2 * Chunk;
+// How far (in pixels) the union of stamps may fall short of the stroke where coverage is still changing.
+constexpr float StampSlack = 1.0f / 128;
+// Stamps are spaced as if the edge of full coverage lay at least this far from the centre line.
+constexpr float MinInnerEdge = 0.125f;
+// Wider boxes than this get each row's span narrowed to the strip around the segment's line.
+constexpr int NarrowFrom = 6;
+
 bool CutToBox(DoublePoint& A, DoublePoint& B, double XLo, double YLo, double XHi, double YHi) {
     const double Dx = B.X - A.X;
     const double Dy = B.Y - A.Y;
@@ -47,7 +58,6 @@ bool CutToBox(DoublePoint& A, DoublePoint& B, double XLo, double YLo, double XHi
     return true;
 }
 
-// S over D with coverage A (0 to 255), on all four 8-bit channels, rounded exactly.
 std::uint32_t Blend(std::uint32_t S, std::uint32_t D, std::uint32_t A) {
     const std::uint32_t Inv = 255 - A;
     std::uint32_t Rb = (S & 0xFF00FFu) * A + (D & 0xFF00FFu) * Inv + 0x800080u;
@@ -63,18 +73,50 @@ int FloorToInt(float V) {
 int CeilToInt(float V) {
     return static_cast<int>(std::ceil(V));
 }
+
+std::uint8_t CoverageByte(float Reach, float Peak, float Distance) {
+    return static_cast<std::uint8_t>(std::clamp(Reach - Distance, 0.0f, Peak) * FullCover + 0.5f);
+}
+
+// Dst := the bytewise maximum of Dst and Src over Bytes bytes: 4, 8 or a multiple of Chunk.
+template <int Bytes> void MaxBytes(std::uint8_t* Dst, const std::uint8_t* Src) {
+#if defined(__SSE2__) || defined(_M_X64)
+    if constexpr (Bytes == 4) {
+        std::int32_t D, S;
+        std::memcpy(&D, Dst, 4);
+        std::memcpy(&S, Src, 4);
+        D = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(D), _mm_cvtsi32_si128(S)));
+        std::memcpy(Dst, &D, 4);
+    } else if constexpr (Bytes == 8) {
+        const __m128i D = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Dst));
+        const __m128i S = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Src));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Dst), _mm_max_epu8(D, S));
+    } else {
+        for (int C = 0; C < Bytes; C += Chunk) {
+            const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + C));
+            const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + C));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + C), _mm_max_epu8(D, S));
+        }
+    }
+#else
+    for (int K = 0; K < Bytes; ++K)
+        Dst[K] = std::max(Dst[K], Src[K]);
+#endif
+}
+
+template <int Bytes> void MaxRows(std::uint8_t* Dst, const std::uint8_t* Src, int Rows, std::ptrdiff_t Down) {
+    for (int R = 0; R < Rows; ++R, Dst += Down, Src += Bytes)
+        MaxBytes<Bytes>(Dst, Src);
+}
+
+// Stamp rows are 4 or 8 bytes for small pens, which keeps their table small, else whole chunks.
+int RowBytesFor(int Side) {
+    return Side <= 4 ? 4 : Side <= 8 ? 8 : (Side + Chunk - 1) / Chunk * Chunk;
+}
 } // namespace
 
 CurveRaster::CurveRaster(QImage& Img, double ScaleX, double ScaleY)
-    : Target(Img), W(Img.width()), H(Img.height()), Sx(ScaleX), Sy(ScaleY),
-      Cover(static_cast<std::size_t>(W) * static_cast<std::size_t>(H)) {}
-
-void CurveRaster::Touch(int X0, int Y0, int X1, int Y1) {
-    Dirty.X0 = std::min(Dirty.X0, X0);
-    Dirty.Y0 = std::min(Dirty.Y0, Y0);
-    Dirty.X1 = std::max(Dirty.X1, X1);
-    Dirty.Y1 = std::max(Dirty.Y1, Y1);
-}
+    : Target(Img), W(Img.width()), H(Img.height()), Sx(ScaleX), Sy(ScaleY) {}
 
 void CurveRaster::FillRect(int X1, int Y1, int X2, int Y2, TColor C) {
     Flush();
@@ -95,31 +137,64 @@ void CurveRaster::FillRect(int X1, int Y1, int X2, int Y2, TColor C) {
     }
 }
 
-void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
-    if (Pts.size() < 2 || W < 1 || H < 1)
-        return;
-    if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
-        Flush();
-    if (!Pending) {
-        Pending = true;
-        PendingColor = PenColor;
-        PendingWidth = PenWidth;
-        Radius = PenWidth > 0 ? static_cast<float>(PenWidth * std::sqrt(Sx * Sy) / 2) : 0.5f;
-        Reach = Radius + 0.5f;
-        Peak = std::min(2 * Radius, 1.0f);
+void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
+    Pending = true;
+    PendingColor = PenColor;
+    PendingWidth = PenWidth;
+    const float Radius = PenWidth > 0 ? static_cast<float>(PenWidth * std::sqrt(Sx * Sy) / 2) : 0.5f;
+    Reach = Radius + 0.5f;
+    Peak = std::min(2 * Radius, 1.0f);
+    Half = PenWidth > 0 ? CeilToInt(Reach + 0.5f) - 1 : 0;
+    const int Side = 2 * Half + 1;
+    const int RowBytes = RowBytesFor(Side);
+    const int NeedPad = CeilToInt(Reach + static_cast<float>(CutMargin)) + Half + 2;
+    const std::size_t NeedStride =
+        static_cast<std::size_t>(W) + 2 * static_cast<std::size_t>(NeedPad) + RowBytes;
+    if (NeedPad > Pad || NeedStride > Stride) {
+        Pad = std::max(Pad, NeedPad);
+        Stride = std::max(Stride, NeedStride);
+        Cover.assign(Stride * (static_cast<std::size_t>(H) + 2 * static_cast<std::size_t>(Pad)), 0);
     }
-    if (PenWidth > 0)
-        AddSmooth(Pts);
-    else
-        AddThin(Pts);
+    Stamps.clear();
+    if (PenWidth <= 0 || Side > MaxStampSide)
+        return;
+    const int Bits = Side <= 4 ? 6 : Side <= 16 ? 5 : 4;
+    const int Subpixels = 1 << Bits;
+    // Far enough apart that between two stamps the distance to the nearer one exceeds the distance to the
+    // segment by at most StampSlack, wherever coverage is neither 0 nor full.
+    const float Inner = std::max(std::abs(Reach - 1), MinInnerEdge);
+    const float Step = 2 * std::sqrt(2 * Inner * StampSlack + StampSlack * StampSlack);
+    Grid.Step = Step * static_cast<float>(Subpixels);
+    Grid.PerStep = 1 / Grid.Step;
+    Grid.Side = Side;
+    Grid.RowBytes = RowBytes;
+    Grid.Bits = Bits;
+    Grid.Mask = Subpixels - 1;
+    Grid.Scale = Subpixels;
+    Grid.Lift = static_cast<double>(Pad) * Subpixels;
+    Grid.StampBytes = static_cast<std::size_t>(Side) * RowBytes;
+    Grid.Stride = static_cast<std::ptrdiff_t>(Stride);
+    Stamps.assign(static_cast<std::size_t>(Subpixels) * Subpixels * Grid.StampBytes, 0);
+    Grid.Table = Stamps.data();
+    Grid.Corner = &CoverAt(0, 0) - (Pad + Half) * (Grid.Stride + 1);
+    std::uint8_t* Out = Stamps.data();
+    for (int B = 0; B < Subpixels; ++B)
+        for (int A = 0; A < Subpixels; ++A) {
+            const float Fx = (static_cast<float>(A) + 0.5f) / static_cast<float>(Subpixels);
+            const float Fy = (static_cast<float>(B) + 0.5f) / static_cast<float>(Subpixels);
+            for (int R = 0; R < Side; ++R, Out += RowBytes) {
+                const float Dy = static_cast<float>(R - Half) + 0.5f - Fy;
+                for (int C = 0; C < Side; ++C) {
+                    const float Dx = static_cast<float>(C - Half) + 0.5f - Fx;
+                    Out[C] = CoverageByte(Reach, Peak, std::sqrt(Dx * Dx + Dy * Dy));
+                }
+            }
+        }
 }
 
 template <class SegmentFn>
-void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment) const {
+void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment) {
     const double XLo = -Margin, YLo = -Margin, XHi = W + Margin, YHi = H + Margin;
-    const auto Out = [&](const DoublePoint& P) { // one bit per side of the box that P lies beyond
-        return (P.X < XLo ? 1 : 0) | (P.X > XHi ? 2 : 0) | (P.Y < YLo ? 4 : 0) | (P.Y > YHi ? 8 : 0);
-    };
     // The run's box first: most runs of a zoomed picture lie wholly off the image.
     int MinX = Pts[0].X, MaxX = MinX, MinY = Pts[0].Y, MaxY = MinY;
     for (const ScreenPoint& P : Pts) {
@@ -130,119 +205,173 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
     }
     if (MaxX * Sx < XLo || MinX * Sx > XHi || MaxY * Sy < YLo || MinY * Sy > YHi)
         return;
+    X0 = std::min(X0, std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach))));
+    Y0 = std::min(Y0, std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach))));
+    X1 = std::max(X1, std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach))));
+    Y1 = std::max(Y1, std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach))));
 
-    bool Moved = false;
+    const auto Out = [&](const DoublePoint& P) { // one bit per side of the box that P lies beyond
+        return (P.X < XLo ? 1 : 0) | (P.X > XHi ? 2 : 0) | (P.Y < YLo ? 4 : 0) | (P.Y > YHi ? 8 : 0);
+    };
+    const bool Inside = MinX * Sx >= XLo && MaxX * Sx <= XHi && MinY * Sy >= YLo && MaxY * Sy <= YHi;
+    // Without a move, the first point alone gives a segment of length 0: a dot.
+    const bool Dot =
+        std::all_of(Pts.begin(), Pts.end(), [&Pts](const ScreenPoint& P) { return P == Pts[0]; });
     DoublePoint B{Pts[0].X * Sx, Pts[0].Y * Sy};
     int OutB = Out(B);
-    for (std::size_t K = 1; K < Pts.size(); ++K) {
-        if (Pts[K] == Pts[K - 1])
+    for (std::size_t K = Dot ? 0 : 1; K < Pts.size(); ++K) {
+        if (K > 0 && Pts[K] == Pts[K - 1])
             continue;
-        Moved = true;
         DoublePoint A = B;
         const int OutA = OutB;
         B = DoublePoint{Pts[K].X * Sx, Pts[K].Y * Sy};
-        OutB = Out(B);
-        if ((OutA & OutB) != 0) // both ends beyond one side
-            continue;
         DoublePoint CutB = B;
-        if ((OutA | OutB) != 0 && !CutToBox(A, CutB, XLo, YLo, XHi, YHi))
-            continue;
-        Segment(PixelPoint{static_cast<float>(A.X), static_cast<float>(A.Y)},
-                PixelPoint{static_cast<float>(CutB.X), static_cast<float>(CutB.Y)});
+        if (!Inside) {
+            OutB = Out(B);
+            if ((OutA & OutB) != 0 || ((OutA | OutB) != 0 && !CutToBox(A, CutB, XLo, YLo, XHi, YHi)))
+                continue;
+        }
+        Segment(A, CutB);
+        if (Dot)
+            break;
     }
-    if (!Moved && OutB == 0) // every point on one spot: a dot
-        Segment(PixelPoint{static_cast<float>(B.X), static_cast<float>(B.Y)},
-                PixelPoint{static_cast<float>(B.X), static_cast<float>(B.Y)});
 }
 
-void CurveRaster::AddSmooth(std::span<const ScreenPoint> Pts) {
-    ForEachSegment(Pts, Reach + CutMargin, [this](PixelPoint A, PixelPoint B) { SmoothSegment(A, B); });
+// Disks of the pen along A-B, at most Step apart; one on A only where the last stamp was not.
+// Disks of the pen along A-B (in pixels), at most Step apart; one on A only where the last stamp was not.
+template <int RowBytes>
+void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx,
+                               double By) {
+    // Positions in fixed point with Bits fraction bits, lifted by Lift pixels to make them positive.
+    const PixelPoint A{static_cast<float>(Ax * G.Scale + G.Lift), static_cast<float>(Ay * G.Scale + G.Lift)};
+    const PixelPoint B{static_cast<float>(Bx * G.Scale + G.Lift), static_cast<float>(By * G.Scale + G.Lift)};
+    const float Dx = B.X - A.X;
+    const float Dy = B.Y - A.Y;
+    const float L2 = Dx * Dx + Dy * Dy;
+    const int Count = L2 > G.Step * G.Step ? static_cast<int>(std::sqrt(L2) * G.PerStep) + 1 : 1;
+    const float Inv = Count == 1 ? 1.0f : 1.0f / static_cast<float>(Count);
+    for (int K = A == Last ? 1 : 0; K <= Count; ++K) {
+        const float T = static_cast<float>(K) * Inv;
+        const int Fx = static_cast<int>(K == Count ? B.X : A.X + T * Dx);
+        const int Fy = static_cast<int>(K == Count ? B.Y : A.Y + T * Dy);
+        const std::uint8_t* Src =
+            G.Table + static_cast<std::size_t>(((Fy & G.Mask) << G.Bits) | (Fx & G.Mask)) * G.StampBytes;
+        std::uint8_t* Dst = G.Corner + (Fy >> G.Bits) * G.Stride + (Fx >> G.Bits);
+        for (int R = 0; R < G.Side; ++R, Dst += G.Stride, Src += RowBytes)
+            MaxBytes<RowBytes>(Dst, Src);
+    }
+    Last = B;
 }
 
-void CurveRaster::AddThin(std::span<const ScreenPoint> Pts) {
-    ForEachSegment(Pts, CutMargin, [this](PixelPoint A, PixelPoint B) { ThinSegment(A, B); });
+template <int RowBytes> void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin) {
+    const StampGrid G = Grid;
+    PixelPoint Last = LastStamp;
+    ForEachSegment(Pts, Margin, [&G, &Last](const DoublePoint& A, const DoublePoint& B) {
+        StampSegment<RowBytes>(G, Last, A.X, A.Y, B.X, B.Y);
+    });
+    LastStamp = Last;
 }
 
+// Every pixel centre near the segment, by its distance from it: for pens too wide for stamps.
 void CurveRaster::SmoothSegment(PixelPoint A, PixelPoint B) {
     const float Ex = B.X - A.X;
     const float Ey = B.Y - A.Y;
-    // Pixels whose centres lie within Reach of the segment's box.
     const int I0 = std::max(0, CeilToInt(std::min(A.X, B.X) - Reach - 0.5f));
     const int I1 = std::min(W - 1, FloorToInt(std::max(A.X, B.X) + Reach - 0.5f));
     const int J0 = std::max(0, CeilToInt(std::min(A.Y, B.Y) - Reach - 0.5f));
     const int J1 = std::min(H - 1, FloorToInt(std::max(A.Y, B.Y) + Reach - 0.5f));
-    if (I0 > I1 || J0 > J1)
-        return;
-    Touch(I0, J0, I1, J1);
     const float L2 = Ex * Ex + Ey * Ey;
     const float InvL2 = L2 > 0 ? 1 / L2 : 0;
-    const bool Narrow = I1 - I0 >= NarrowFrom && Ey != 0;
-    const float XPerY = Narrow ? Ex / Ey : 0;
-    const float HalfSpan = Narrow ? Reach * std::sqrt(L2) / std::abs(Ey) : 0;
+    // A long slanted segment's box is mostly empty: each row keeps only the strip around its line.
+    const bool Slim = I1 - I0 >= NarrowFrom && Ey != 0;
+    const float XPerY = Slim ? Ex / Ey : 0;
+    const float HalfSpan = Slim ? Reach * std::sqrt(L2) / std::abs(Ey) : 0;
     for (int J = J0; J <= J1; ++J) {
-        const float Py = static_cast<float>(J) + 0.5f;
-        const float Dy = Py - A.Y;
+        const float Dy = static_cast<float>(J) + 0.5f - A.Y;
         int From = I0;
         int To = I1;
-        if (Narrow) {
+        if (Slim) {
             const float Mid = A.X + Dy * XPerY;
             From = std::max(I0, CeilToInt(Mid - HalfSpan - 0.5f));
             To = std::min(I1, FloorToInt(Mid + HalfSpan - 0.5f));
         }
-        std::uint8_t* Row = Cover.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(W);
         for (int I = From; I <= To; ++I) {
             const float Dx = static_cast<float>(I) + 0.5f - A.X;
-            const float T = std::min(std::max((Dx * Ex + Dy * Ey) * InvL2, 0.0f), 1.0f);
+            const float T = std::clamp((Dx * Ex + Dy * Ey) * InvL2, 0.0f, 1.0f);
             const float Qx = Dx - T * Ex;
             const float Qy = Dy - T * Ey;
-            const float C = std::min(std::max(Reach - std::sqrt(Qx * Qx + Qy * Qy), 0.0f), Peak);
-            const auto V = static_cast<std::uint8_t>(C * FullCover + 0.5f);
-            Row[I] = std::max(Row[I], V);
+            std::uint8_t& C = CoverAt(I, J);
+            C = std::max(C, CoverageByte(Reach, Peak, std::sqrt(Qx * Qx + Qy * Qy)));
         }
     }
 }
 
-// The pixels holding both ends, and along the major axis the pixel holding the line at each pixel centre:
-// one pixel per column (or row), joined at the corners.
+// The pixels holding both ends and, when they are not neighbours, along the major axis the pixel holding
+// the line at each pixel centre: one pixel per column (or row), joined at the corners.
 void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B) {
-    Plot(FloorToInt(A.X), FloorToInt(A.Y));
-    Plot(FloorToInt(B.X), FloorToInt(B.Y));
+    const int Ax = Floor(A.X);
+    const int Ay = Floor(A.Y);
+    const int Bx = Floor(B.X);
+    const int By = Floor(B.Y);
+    CoverAt(Ax, Ay) = 255;
+    CoverAt(Bx, By) = 255;
+    if (std::abs(Bx - Ax) <= 1 && std::abs(By - Ay) <= 1)
+        return;
     const float Dx = B.X - A.X;
     const float Dy = B.Y - A.Y;
     const bool Across = std::abs(Dx) >= std::abs(Dy);
     const float From = Across ? std::min(A.X, B.X) : std::min(A.Y, B.Y);
     const float To = Across ? std::max(A.X, B.X) : std::max(A.Y, B.Y);
-    const float Slope = Across ? (Dx != 0 ? Dy / Dx : 0) : Dx / Dy;
-    const int Limit = Across ? W : H;
-    const int K0 = std::max(0, CeilToInt(From - 0.5f));
-    const int K1 = std::min(Limit - 1, FloorToInt(To - 0.5f));
-    for (int K = K0; K <= K1; ++K) {
+    const float Slope = Across ? Dy / Dx : Dx / Dy;
+    const int K1 = Floor(To - 0.5f);
+    for (int K = Floor(From + 0.5f); K <= K1; ++K) {
         const float C = static_cast<float>(K) + 0.5f;
         if (Across)
-            Plot(K, FloorToInt(A.Y + (C - A.X) * Slope));
+            CoverAt(K, Floor(A.Y + (C - A.X) * Slope)) = 255;
         else
-            Plot(FloorToInt(A.X + (C - A.Y) * Slope), K);
+            CoverAt(Floor(A.X + (C - A.Y) * Slope), K) = 255;
     }
 }
 
-void CurveRaster::Plot(int X, int Y) {
-    if (X < 0 || Y < 0 || X >= W || Y >= H)
+void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
+    if (Pts.size() < 2 || W < 1 || H < 1)
         return;
-    Cover[static_cast<std::size_t>(Y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(X)] = 255;
-    Touch(X, Y, X, Y);
+    if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
+        Flush();
+    if (!Pending)
+        StartStroke(PenColor, PenWidth);
+    const double Margin = Reach + CutMargin;
+    const auto Narrow = [](const DoublePoint& P) {
+        return PixelPoint{static_cast<float>(P.X), static_cast<float>(P.Y)};
+    };
+    if (PenWidth <= 0)
+        ForEachSegment(Pts, Margin, [this, &Narrow](const DoublePoint& A, const DoublePoint& B) {
+            ThinSegment(Narrow(A), Narrow(B));
+        });
+    else if (!Stamps.empty() && Grid.RowBytes == 4)
+        StampPolyline<4>(Pts, Margin);
+    else if (!Stamps.empty() && Grid.RowBytes == 8)
+        StampPolyline<8>(Pts, Margin);
+    else if (!Stamps.empty() && Grid.RowBytes == Chunk)
+        StampPolyline<Chunk>(Pts, Margin);
+    else if (!Stamps.empty())
+        StampPolyline<2 * Chunk>(Pts, Margin);
+    else
+        ForEachSegment(Pts, Margin, [this, &Narrow](const DoublePoint& A, const DoublePoint& B) {
+            SmoothSegment(Narrow(A), Narrow(B));
+        });
 }
 
 void CurveRaster::Flush() {
     if (!Pending)
         return;
     Pending = false;
-    if (Dirty.X0 > Dirty.X1)
-        return;
+    LastStamp = NoStamp;
     const std::uint32_t Src = 0xFF000000u | ToQColor(PendingColor).rgb();
-    for (int J = Dirty.Y0; J <= Dirty.Y1; ++J) {
-        std::uint8_t* Cv = Cover.data() + static_cast<std::size_t>(J) * static_cast<std::size_t>(W);
+    for (int J = Y0; J <= Y1; ++J) {
+        std::uint8_t* Cv = &CoverAt(0, J);
         auto* Px = reinterpret_cast<std::uint32_t*>(Target.scanLine(J));
-        for (int I = Dirty.X0; I <= Dirty.X1; ++I) {
+        for (int I = X0; I <= X1; ++I) {
             const std::uint32_t A = Cv[I];
             if (A == 0)
                 continue;
@@ -250,5 +379,6 @@ void CurveRaster::Flush() {
             Px[I] = A == 255 ? Src : Blend(Src, Px[I], A);
         }
     }
-    Dirty = Box{0, 0, -1, -1};
+    X0 = Y0 = Nowhere;
+    X1 = Y1 = -1;
 }

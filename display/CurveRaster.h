@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -13,11 +14,11 @@
 // than stroking them with QPainter. Picture point (X, Y) lands on image point (X * ScaleX, Y * ScaleY);
 // pixel (i, j) covers [i, i + 1) x [j, j + 1).
 //
-// A pen W picture units wide paints the union of its round-capped segments, which is the stroke with round
-// joins and caps, with smooth edges: a pixel takes the pen colour by its coverage, measured from the
-// distance of its centre to the nearest segment. Polylines drawn one after another with the same pen form
-// one stroke, so where they overlap they do not darken each other. Pen width 0 paints an aliased line one
-// pixel wide, in the pen colour only.
+// A pen W picture units wide paints the stroke with round joins and caps, the union of its round-capped
+// segments, with smooth edges: a pixel takes the pen colour by its coverage, clamp(W / 2 + 0.5 - d, 0, 1)
+// for the distance d (in pixels) of its centre from the nearest segment. Polylines drawn one after another
+// with the same pen form one stroke, so where they overlap they do not darken each other. Pen width 0
+// paints an aliased line one pixel wide, in the pen colour only.
 class CurveRaster {
   public:
     // Img must be Format_RGB32 or Format_ARGB32_Premultiplied and outlive the raster.
@@ -34,23 +35,25 @@ class CurveRaster {
     void Flush();
 
   private:
-    struct Box {
-        int X0, Y0, X1, Y1; // inclusive pixel bounds; empty when X0 > X1
-    };
     struct PixelPoint {
         float X, Y;
+
+        friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
     };
 
-    // Calls Segment(A, B) in pixels for each segment of Pts that comes within Margin pixels of the image,
-    // cut to that margin; a polyline whose points all coincide gives one segment of length 0.
+    void StartStroke(TColor PenColor, int PenWidth);
+    // Calls Segment(A, B) with DoublePoints in image pixels for each segment of Pts that comes within Margin
+    // pixels of the image, cut to that margin, after adding the reach of the run to the dirty box. A polyline
+    // whose points all coincide gives one segment of length 0.
     template <class SegmentFn>
-    void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment) const;
-    void AddSmooth(std::span<const ScreenPoint> Pts);
-    void AddThin(std::span<const ScreenPoint> Pts);
+    void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment);
     void SmoothSegment(PixelPoint A, PixelPoint B);
     void ThinSegment(PixelPoint A, PixelPoint B);
-    void Plot(int X, int Y);
-    void Touch(int X0, int Y0, int X1, int Y1);
+    // Rounds down any coordinate within the padding.
+    int Floor(float V) const { return static_cast<int>(V + static_cast<float>(Pad)) - Pad; }
+    std::uint8_t& CoverAt(int X, int Y) {
+        return Cover[static_cast<std::size_t>(Y + Pad) * Stride + static_cast<std::size_t>(X + Pad)];
+    }
 
     QImage& Target;
     int W;
@@ -58,16 +61,48 @@ class CurveRaster {
     double Sx;
     double Sy;
 
-    // Coverage of the pending stroke, 0 to 255 per pixel, and the box that holds every non-zero entry.
+    // Coverage of the pending stroke, 0 to 255 per pixel, over the image and Pad pixels around it (and a
+    // stamp row more on the right), so stamps near the edges need no clipping.
     std::vector<std::uint8_t> Cover;
-    Box Dirty{0, 0, -1, -1};
+    int Pad = 0;
+    std::size_t Stride = 0;
+    // Image pixels that may hold coverage: columns X0 to X1 and rows Y0 to Y1; empty when X0 > X1.
+    static constexpr int Nowhere = std::numeric_limits<int>::max();
+    int X0 = Nowhere, Y0 = Nowhere, X1 = -1, Y1 = -1;
+
     bool Pending = false;
     TColor PendingColor = 0;
     int PendingWidth = -1;
-
-    // The pending pen in pixels: half its width, the distance at which coverage falls to 0, and the
-    // coverage of its middle (below 1 for pens thinner than a pixel).
-    float Radius = 0;
+    // The pending pen in pixels: the distance at which coverage falls to 0 (half the width plus half a
+    // pixel), and the coverage of its middle (below 1 for pens thinner than a pixel).
     float Reach = 0;
     float Peak = 0;
+
+    // The pen's disk at 2^Bits x 2^Bits positions of its centre within a pixel: Side x Side pixels with the
+    // centre's pixel in the middle, each row RowBytes long. Segments are drawn as disks at most Step
+    // pixels apart. Gathered in one value so that a local copy lives in registers while stamping.
+    struct StampGrid {
+        const std::uint8_t* Table = nullptr;
+        std::uint8_t* Corner = nullptr; // where a stamp for a point in pixel (-Lift, -Lift) starts
+        std::ptrdiff_t Stride = 0;
+        std::size_t StampBytes = 0;
+        int Side = 0;
+        int RowBytes = 0;
+        int Bits = 0;
+        int Mask = 0;
+        double Scale = 0; // 2^Bits: pixels to fixed point
+        double Lift = 0;  // Pad pixels in fixed point
+        float Step = 0;   // in fixed point
+        float PerStep = 0;
+    };
+    static constexpr PixelPoint NoStamp{std::numeric_limits<float>::quiet_NaN(), 0};
+    template <int RowBytes> void StampPolyline(std::span<const ScreenPoint> Pts, double Margin);
+    template <int RowBytes>
+    static void StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx,
+                             double By);
+
+    int Half = 0;                     // stamp pixels on each side of the centre's pixel
+    std::vector<std::uint8_t> Stamps; // empty when the pen is too wide for stamps
+    StampGrid Grid;
+    PixelPoint LastStamp = NoStamp;
 };
