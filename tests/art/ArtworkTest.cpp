@@ -1,35 +1,14 @@
 #include "Artwork.h"
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 
 namespace {
-
-// Pixmaps need a QGuiApplication; one lives for the whole run.
-class GuiEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        App = std::make_unique<QGuiApplication>(Argc, Argv);
-    }
-    void TearDown() override { App.reset(); }
-
-  private:
-    int Argc = 1;
-    char Name[16] = "art_tests";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QGuiApplication> App;
-};
-
-[[maybe_unused]] const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr std::array<qreal, 2> Ratios{1.0, 2.0};
 

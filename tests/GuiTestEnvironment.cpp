@@ -6,10 +6,10 @@
 
 namespace {
 
-// QProcess wants an application object and painting the reference pictures a GUI one; one lives for the
-// whole run, on the offscreen platform unless told otherwise.
-class GuiEnvironment : public ::testing::Environment {
-  public:
+// Pixmaps, fonts, the PDF writer and QProcess need an application object; one QGuiApplication lives for
+// the whole run, on the offscreen platform unless told otherwise.
+class GuiTestEnvironment : public ::testing::Environment {
+public:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,13 +17,13 @@ class GuiEnvironment : public ::testing::Environment {
     }
     void TearDown() override { App.reset(); }
 
-  private:
+private:
     int Argc = 1;
-    char Name[16] = "render_tests";
+    char Name[16] = "kurvilon_tests";
     char* Argv[2] = {Name, nullptr};
     std::unique_ptr<QGuiApplication> App;
 };
 
-[[maybe_unused]] const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+[[maybe_unused]] const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GuiTestEnvironment);
 
 } // namespace
