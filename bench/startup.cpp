@@ -10,13 +10,12 @@
 //
 // Platform as usual: QT_QPA_PLATFORM=offscreen, or an X server in DISPLAY (e.g. Xvfb).
 
+#include "ApplicationSetup.h"
 #include "QtDialogs.h"
 #include "TMainform.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 
@@ -109,14 +108,8 @@ int RunChild(int argc, char* argv[], long long SpawnNs) {
     PhaseClock Clock(SpawnNs);
     Clock.Note();
     QApplication App(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kurvilon"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kurvilon"));
-
     QTranslator QtTranslation;
-    if (QtTranslation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&QtTranslation);
+    SetUpApplication(QtTranslation);
     Clock.Note();
 
     QtDialogs Dialogs;

@@ -1,0 +1,17 @@
+#include "ApplicationSetup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+void SetUpApplication(QTranslator& Translation) {
+    QApplication::setApplicationName(QStringLiteral("Kurvilon"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kurvilon"));
+
+    // The window speaks Japanese, so Qt's own buttons and dialogs should too.
+    if (Translation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&Translation);
+}
