@@ -154,6 +154,9 @@ convert -background none "$icon" -resize 256x256 "$out/icon.png" 2>/dev/null ||
     fail "$icon does not render"
 ok "$icon is well-formed SVG (rendered to $out/icon.png)"
 
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
 step "kurvilon-render"
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM /usr/bin/kurvilon-render --version) ||
     fail "kurvilon-render --version"
@@ -169,8 +172,6 @@ file -b "$out/render-koch.png" | grep -q '^PNG image data, 636 x 631' || fail "t
 ok "kurvilon-render -o $out/render-koch.png: $(file -b "$out/render-koch.png")"
 
 step "The window under Xvfb"
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 Xvfb -displayfd 9 -screen 0 2000x1600x24 -nolisten tcp 9>"$work/display" >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
