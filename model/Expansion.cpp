@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed) {
@@ -62,9 +65,12 @@ struct Vertex {
     Real Y;
 };
 
-// Points of the last level are stored in blocks of about this many before their bounds are taken, so the
-// block is still in the cache and the bounds stay in registers while it is scanned.
-constexpr std::ptrdiff_t BoundsBlock = 256;
+// Points of the last level are stored in blocks of at most this many, each point also rounded to double on
+// the way. Rounding keeps order (a < b gives round(a) <= round(b)), so the point that Tpolyline::Add would
+// keep as a bound always rounds to the block's extreme double; only the points that round to it are
+// compared exactly. Room for the N * N points below one copy.
+constexpr int BoundsBlock = 512;
+static_assert(BoundsBlock >= MaxSegments * MaxSegments);
 
 // Everything PlaceGenerator and the attribute combination would compute over and over, once per expansion,
 // and the walk over the copies that uses it. Each coordinate is still (D.X * U.X - D.Y * V) + A.X and
@@ -92,7 +98,6 @@ template <int FixedN> class Walk {
     // Appends the curve on A-B of the given replaced kind at Depth, without A.
     bool Run(int Depth, const TFPoint& A, const TFPoint& B, int Kind) {
         Out = Line.Pts.data() + Line.Count + 1;
-        Widened = Out;
         MinX = Line.MinX;
         MaxX = Line.MaxX;
         MinY = Line.MinY;
@@ -127,48 +132,84 @@ template <int FixedN> class Walk {
     // Places vertices From..N of the copy of Kind on A-B into Dest[0..N - From], in output order. A reversed
     // copy runs from B to A, as PlaceGenerator swaps its ends; the table already holds its vertices in the
     // order they are stored. The ends are read before anything is written.
-    template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, int From, Dst* Dest) const {
-        const Pt& S = Kind & 2 ? B : A;
-        const Pt& E = Kind & 2 ? A : B;
+    template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, int From, Dst* Dest) {
+        const bool Reversed = Kind & 2;
+        const Pt& S = Reversed ? B : A;
+        const Pt& E = Reversed ? A : B;
         const Real SX = S.X, SY = S.Y;
         const Real DX = E.X - SX;
         const Real DY = E.Y - SY;
         const Step* T = Table[Kind].data();
         const int n = Count();
-        for (int j = From; j <= n; ++j, ++Dest) {
-            Dest->X = (DX * T[j].UX - DY * T[j].V) + SX;
-            Dest->Y = (DX * T[j].V + DY * T[j].UX) + SY;
+        for (int j = From; j <= n; ++j) {
+            const Real X = (DX * T[j].UX - DY * T[j].V) + SX;
+            const Real Y = (DX * T[j].V + DY * T[j].UX) + SY;
+            Dest[j - From].X = X;
+            Dest[j - From].Y = Y;
+            if constexpr (IntoStore<Dst>)
+                Round(j - From, X, Y);
+        }
+        if constexpr (IntoStore<Dst>) {
+            Out += n - From + 1;
+            Filled += n - From + 1;
         }
     }
 
-    // Widens the bounds by the points stored since the last call, with the comparisons of Tpolyline::Add in
-    // the same order, so ties and NaNs leave the same bound.
+    template <class Dst> static constexpr bool IntoStore = std::is_same_v<Dst, TFPoint>;
+
+    // The rounding of the point Out[i] for the bounds.
+    void Round(int i, Real X, Real Y) {
+        BlockX[Filled + i] = static_cast<double>(X);
+        BlockY[Filled + i] = static_cast<double>(Y);
+    }
+
+    // Makes room in the block for Count more points.
+    void Reserve(int Count) {
+        if (Filled > BoundsBlock - Count)
+            Widen();
+    }
+
+    // Widens the bounds by the block with the result of Tpolyline::Add's comparisons: the extreme doubles
+    // name the candidates (a NaN never wins a comparison), and only those are compared exactly, in their
+    // order, so ties and NaNs leave the same bound as Add would.
     void Widen() {
-        Real X0 = MinX, X1 = MaxX, Y0 = MinY, Y1 = MaxY;
-        for (const TFPoint* P = Widened; P != Out; ++P) {
-            if (P->X < X0)
-                X0 = P->X;
-            if (P->X > X1)
-                X1 = P->X;
-            if (P->Y < Y0)
-                Y0 = P->Y;
-            if (P->Y > Y1)
-                Y1 = P->Y;
+        constexpr double Inf = std::numeric_limits<double>::infinity();
+        double X0 = Inf, X1 = -Inf, Y0 = Inf, Y1 = -Inf;
+        for (int i = 0; i < Filled; ++i) {
+            X0 = BlockX[i] < X0 ? BlockX[i] : X0;
+            X1 = BlockX[i] > X1 ? BlockX[i] : X1;
+            Y0 = BlockY[i] < Y0 ? BlockY[i] : Y0;
+            Y1 = BlockY[i] > Y1 ? BlockY[i] : Y1;
         }
-        MinX = X0;
-        MaxX = X1;
-        MinY = Y0;
-        MaxY = Y1;
-        Widened = Out;
+        const TFPoint* P = Out - Filled;
+        if (!(X0 > static_cast<double>(MinX)))
+            for (int i = 0; i < Filled; ++i)
+                if (BlockX[i] == X0 && P[i].X < MinX)
+                    MinX = P[i].X;
+        if (!(X1 < static_cast<double>(MaxX)))
+            for (int i = 0; i < Filled; ++i)
+                if (BlockX[i] == X1 && P[i].X > MaxX)
+                    MaxX = P[i].X;
+        if (!(Y0 > static_cast<double>(MinY)))
+            for (int i = 0; i < Filled; ++i)
+                if (BlockY[i] == Y0 && P[i].Y < MinY)
+                    MinY = P[i].Y;
+        if (!(Y1 < static_cast<double>(MaxY)))
+            for (int i = 0; i < Filled; ++i)
+                if (BlockY[i] == Y1 && P[i].Y > MaxY)
+                    MaxY = P[i].Y;
+        Filled = 0;
     }
 
     // Stores one point; false when the store is full.
     template <class Pt> bool Store(const Pt& P) {
         if (Out > Last)
             return false;
-        Out->X = P.X;
-        Out->Y = P.Y;
+        Reserve(1);
+        std::memcpy(static_cast<void*>(Out), &P, sizeof(TFPoint));
+        Round(0, P.X, P.Y);
         ++Out;
+        ++Filled;
         return true;
     }
 
@@ -176,8 +217,8 @@ template <int FixedN> class Walk {
     // copy is placed aside and only the points that fit are kept, as Add would.
     template <class Pt> bool Leaf(const Pt& A, const Pt& B, int Kind) {
         if (Last - Out >= Count() - 1) {
+            Reserve(Count());
             Place(A, B, Kind, 1, Out);
-            Out += Count();
             return true;
         }
         Vertex P[Slots];
@@ -200,18 +241,13 @@ template <int FixedN> class Walk {
                         return false;
                 return true;
             }
+            Reserve(n * n);
             for (int k = 0; k < n; ++k) {
-                if (C[k] == PlainKind) {
-                    Out->X = P[k + 1].X;
-                    Out->Y = P[k + 1].Y;
-                    ++Out;
-                } else {
+                if (C[k] == PlainKind)
+                    Store(P[k + 1]);
+                else
                     Place(P[k], P[k + 1], C[k], 1, Out);
-                    Out += n;
-                }
             }
-            if (Out - Widened >= BoundsBlock)
-                Widen();
             return true;
         }
         for (int k = 0; k < n; ++k) {
@@ -234,8 +270,10 @@ template <int FixedN> class Walk {
     std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
     TFPoint* Out = nullptr;
     const TFPoint* Last = nullptr;
-    const TFPoint* Widened = nullptr;
     Real MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+    int Filled = 0; // points in the block, the last ones stored
+    double BlockX[BoundsBlock];
+    double BlockY[BoundsBlock];
 };
 
 template <int FixedN>

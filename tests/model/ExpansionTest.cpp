@@ -197,6 +197,30 @@ Generator Loaded() {
     return G;
 }
 
+// Koch's curve along the x axis in direction Dir (+1 or -1); it stays on the left of its way, above the axis
+// when it runs right and below when it runs left.
+Generator Koch(Real Dir) {
+    Generator G;
+    G.SegCount = 4;
+    G.GenPts[1] = FPoint(Dir, 0);
+    G.GenPts[2] = FPoint(1.5L * Dir, 0.8660254037844386L * Dir);
+    G.GenPts[3] = FPoint(2 * Dir, 0);
+    G.GenPts[4] = FPoint(3 * Dir, 0);
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+// The shape moved to start at Start. From (-0, -0), a curve that stays on one side of the x axis comes back
+// to it with +0, and the bound on the axis must keep the first zero's sign; far out, many points round to
+// the same double.
+Generator Moved(Generator G, TFPoint Start) {
+    for (int k = 1; k <= G.SegCount; ++k)
+        G.GenPts[k] = FPoint(G.GenPts[k].X + Start.X, G.GenPts[k].Y + Start.Y);
+    G.GenPts[0] = Start;
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
 struct ReferenceCase {
     const char* Name;
     Generator G;
@@ -232,7 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"AssortedFive", Assorted(5), 7}, ReferenceCase{"AssortedSevenOverflow", Assorted(7), 8},
         ReferenceCase{"AssortedTwentyOverflow", Assorted(20), 5},
         ReferenceCase{"NegativeZeroStart", Assorted(4, {-0.0L, -0.0L}), 8},
+        ReferenceCase{"ZeroTiesAbove", Moved(Koch(1), {-0.0L, -0.0L}), 5},
+        ReferenceCase{"ZeroTiesBelow", Moved(Koch(-1), {-0.0L, -0.0L}), 5},
         ReferenceCase{"FarFromTheOrigin", Assorted(6, {-3e5L, 2.5e5L}), 6},
+        ReferenceCase{"BeyondDoublePrecisionUp", Moved(Koch(1), {1e17L, 1e17L}), 6},
+        ReferenceCase{"BeyondDoublePrecisionDown", Moved(Koch(-1), {-1e17L, -1e17L}), 6},
         ReferenceCase{"LoadedUnitPoints", Loaded(), 15},
         ReferenceCase{"OddOrder", WithAttr(Assorted(3), 1, TSegAttr{0, 1}), 9},
         ReferenceCase{"OddSide", WithAttr(Assorted(3), 0, TSegAttr{1, 2}), 9}),
