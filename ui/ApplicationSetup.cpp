@@ -7,7 +7,6 @@
 
 void SetUpApplication(QTranslator& Translation) {
     QApplication::setApplicationName(QStringLiteral("Kurvilon"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kurvilon"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kurvilon"));
 
     // The window speaks Japanese, so Qt's own buttons and dialogs should too.

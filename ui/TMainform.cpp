@@ -330,6 +330,9 @@ void TMainform::FormCreate(const QStringList& Arguments) {
     lblMyname->setText(QStringLiteral("Kurvilon"));
     lblIam->setText(QStringLiteral("Zanvoret"));
     lblToday->setText(QStringLiteral("Feb.2004"));
+    // Labels grow with their text, so a stand-in font a little wider than the designed one cuts nothing off.
+    for (QLabel* L : {lblMyname, lblIam, lblToday})
+        L->resize(std::max(L->width(), L->sizeHint().width()), L->height());
     PLine.Clear();
     for (int Slot : ArtworkCursorSlots)
         ScreenCursors[Slot] = ArtworkCursor(Slot, devicePixelRatioF());
