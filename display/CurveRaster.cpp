@@ -13,9 +13,12 @@ struct DoublePoint {
     double X, Y;
 };
 
-// Segments are cut this many pixels beyond the reach of the pen around the image, so every coordinate
-// that reaches the per-pixel code is small and exact enough in float.
+// Segments are drawn only where they come within this many pixels beyond the reach of the pen around
+// the image.
 constexpr double CutMargin = 2;
+// Segments with an end further than this many pixels beyond the image are cut to the part near it, so
+// every coordinate that reaches the per-pixel code is small enough to be exact in float.
+constexpr double FarOff = 4096;
 constexpr float FullCover = 255;
 // Bytes maxed in one vector operation.
 constexpr int Chunk = 16;
@@ -28,11 +31,10 @@ constexpr float MinInnerEdge = 0.125f;
 // Wider boxes than this get each row's span narrowed to the strip around the segment's line.
 constexpr int NarrowFrom = 6;
 
-bool CutToBox(DoublePoint& A, DoublePoint& B, double XLo, double YLo, double XHi, double YHi) {
+// Liang-Barsky: narrows [T0, T1] to the part of A-B inside the box; false when nothing is inside.
+bool ClipRange(const DoublePoint& A, const DoublePoint& B, const double (&Box)[4], double& T0, double& T1) {
     const double Dx = B.X - A.X;
     const double Dy = B.Y - A.Y;
-    double T0 = 0;
-    double T1 = 1;
     const auto Edge = [&](double P, double Q) { // keeps the t with P * t <= Q
         if (P == 0)
             return Q >= 0;
@@ -48,14 +50,12 @@ bool CutToBox(DoublePoint& A, DoublePoint& B, double XLo, double YLo, double XHi
         }
         return true;
     };
-    if (!(Edge(-Dx, A.X - XLo) && Edge(Dx, XHi - A.X) && Edge(-Dy, A.Y - YLo) && Edge(Dy, YHi - A.Y)))
-        return false;
-    const DoublePoint From = A;
-    if (T1 < 1)
-        B = DoublePoint{std::clamp(From.X + T1 * Dx, XLo, XHi), std::clamp(From.Y + T1 * Dy, YLo, YHi)};
-    if (T0 > 0)
-        A = DoublePoint{std::clamp(From.X + T0 * Dx, XLo, XHi), std::clamp(From.Y + T0 * Dy, YLo, YHi)};
-    return true;
+    return Edge(-Dx, A.X - Box[0]) && Edge(Dx, Box[2] - A.X) && Edge(-Dy, A.Y - Box[1]) &&
+           Edge(Dy, Box[3] - A.Y);
+}
+
+DoublePoint PointAt(const DoublePoint& A, const DoublePoint& B, double T) {
+    return T == 0 ? A : T == 1 ? B : DoublePoint{A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y)};
 }
 
 std::uint32_t Blend(std::uint32_t S, std::uint32_t D, std::uint32_t A) {
@@ -194,7 +194,7 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
 
 template <class SegmentFn>
 void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment) {
-    const double XLo = -Margin, YLo = -Margin, XHi = W + Margin, YHi = H + Margin;
+    const double Box[4] = {-Margin, -Margin, W + Margin, H + Margin};
     // The run's box first: most runs of a zoomed picture lie wholly off the image.
     int MinX = Pts[0].X, MaxX = MinX, MinY = Pts[0].Y, MaxY = MinY;
     for (const ScreenPoint& P : Pts) {
@@ -203,17 +203,22 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
         MinY = std::min(MinY, P.Y);
         MaxY = std::max(MaxY, P.Y);
     }
-    if (MaxX * Sx < XLo || MinX * Sx > XHi || MaxY * Sy < YLo || MinY * Sy > YHi)
+    if (MaxX * Sx < Box[0] || MinX * Sx > Box[2] || MaxY * Sy < Box[1] || MinY * Sy > Box[3])
         return;
     X0 = std::min(X0, std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach))));
     Y0 = std::min(Y0, std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach))));
     X1 = std::max(X1, std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach))));
     Y1 = std::max(Y1, std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach))));
 
-    const auto Out = [&](const DoublePoint& P) { // one bit per side of the box that P lies beyond
-        return (P.X < XLo ? 1 : 0) | (P.X > XHi ? 2 : 0) | (P.Y < YLo ? 4 : 0) | (P.Y > YHi ? 8 : 0);
+    const auto Out = [&Box](const DoublePoint& P) { // one bit per side of the box that P lies beyond
+        return (P.X < Box[0] ? 1 : 0) | (P.X > Box[2] ? 2 : 0) | (P.Y < Box[1] ? 4 : 0) |
+               (P.Y > Box[3] ? 8 : 0);
     };
-    const bool Inside = MinX * Sx >= XLo && MaxX * Sx <= XHi && MinY * Sy >= YLo && MaxY * Sy <= YHi;
+    const auto Far = [this](const DoublePoint& P) {
+        return std::abs(P.X) > W + FarOff || std::abs(P.Y) > H + FarOff;
+    };
+    const bool Inside =
+        MinX * Sx >= Box[0] && MaxX * Sx <= Box[2] && MinY * Sy >= Box[1] && MaxY * Sy <= Box[3];
     // Without a move, the first point alone gives a segment of length 0: a dot.
     const bool Dot =
         std::all_of(Pts.begin(), Pts.end(), [&Pts](const ScreenPoint& P) { return P == Pts[0]; });
@@ -222,26 +227,35 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
     for (std::size_t K = Dot ? 0 : 1; K < Pts.size(); ++K) {
         if (K > 0 && Pts[K] == Pts[K - 1])
             continue;
-        DoublePoint A = B;
+        const DoublePoint A = B;
         const int OutA = OutB;
         B = DoublePoint{Pts[K].X * Sx, Pts[K].Y * Sy};
-        DoublePoint CutB = B;
+        double T0 = 0;
+        double T1 = 1;
+        DoublePoint From = A;
+        DoublePoint To = B;
         if (!Inside) {
             OutB = Out(B);
-            if ((OutA & OutB) != 0 || ((OutA | OutB) != 0 && !CutToBox(A, CutB, XLo, YLo, XHi, YHi)))
+            if ((OutA & OutB) != 0 || ((OutA | OutB) != 0 && !ClipRange(A, B, Box, T0, T1)))
                 continue;
+            if (Far(A) || Far(B)) { // too far for float: only the part near the image is kept
+                From = PointAt(A, B, T0);
+                To = PointAt(A, B, T1);
+                T0 = 0;
+                T1 = 1;
+            }
         }
-        Segment(A, CutB);
+        Segment(From, To, T0, T1);
         if (Dot)
             break;
     }
 }
 
-// Disks of the pen along A-B, at most Step apart; one on A only where the last stamp was not.
-// Disks of the pen along A-B (in pixels), at most Step apart; one on A only where the last stamp was not.
+// Disks of the pen at most Step apart along the part of A-B (in pixels) from T0 to T1: at A only where
+// the last stamp was not, and at the same places whatever part is drawn.
 template <int RowBytes>
 void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx,
-                               double By) {
+                               double By, double T0, double T1) {
     // Positions in fixed point with Bits fraction bits, lifted by Lift pixels to make them positive.
     const PixelPoint A{static_cast<float>(Ax * G.Scale + G.Lift), static_cast<float>(Ay * G.Scale + G.Lift)};
     const PixelPoint B{static_cast<float>(Bx * G.Scale + G.Lift), static_cast<float>(By * G.Scale + G.Lift)};
@@ -250,7 +264,9 @@ void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, 
     const float L2 = Dx * Dx + Dy * Dy;
     const int Count = L2 > G.Step * G.Step ? static_cast<int>(std::sqrt(L2) * G.PerStep) + 1 : 1;
     const float Inv = Count == 1 ? 1.0f : 1.0f / static_cast<float>(Count);
-    for (int K = A == Last ? 1 : 0; K <= Count; ++K) {
+    const int First = T0 > 0 ? static_cast<int>(std::ceil(T0 * Count)) : A == Last ? 1 : 0;
+    const int Final = T1 < 1 ? static_cast<int>(std::floor(T1 * Count)) : Count;
+    for (int K = First; K <= Final; ++K) {
         const float T = static_cast<float>(K) * Inv;
         const int Fx = static_cast<int>(K == Count ? B.X : A.X + T * Dx);
         const int Fy = static_cast<int>(K == Count ? B.Y : A.Y + T * Dy);
@@ -260,15 +276,16 @@ void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, 
         for (int R = 0; R < G.Side; ++R, Dst += G.Stride, Src += RowBytes)
             MaxBytes<RowBytes>(Dst, Src);
     }
-    Last = B;
+    Last = T1 < 1 ? NoStamp : B;
 }
 
 template <int RowBytes> void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin) {
     const StampGrid G = Grid;
     PixelPoint Last = LastStamp;
-    ForEachSegment(Pts, Margin, [&G, &Last](const DoublePoint& A, const DoublePoint& B) {
-        StampSegment<RowBytes>(G, Last, A.X, A.Y, B.X, B.Y);
-    });
+    ForEachSegment(Pts, Margin,
+                   [&G, &Last](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
+                       StampSegment<RowBytes>(G, Last, A.X, A.Y, B.X, B.Y, T0, T1);
+                   });
     LastStamp = Last;
 }
 
@@ -307,24 +324,29 @@ void CurveRaster::SmoothSegment(PixelPoint A, PixelPoint B) {
 }
 
 // The pixels holding both ends and, when they are not neighbours, along the major axis the pixel holding
-// the line at each pixel centre: one pixel per column (or row), joined at the corners.
-void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B) {
+// the line at each pixel centre: one pixel per column (or row), joined at the corners. Only the part from
+// T0 to T1 is drawn, with the same pixels as when the whole is.
+void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1) {
     const int Ax = Floor(A.X);
     const int Ay = Floor(A.Y);
     const int Bx = Floor(B.X);
     const int By = Floor(B.Y);
-    CoverAt(Ax, Ay) = 255;
-    CoverAt(Bx, By) = 255;
+    if (T0 == 0)
+        CoverAt(Ax, Ay) = 255;
+    if (T1 == 1)
+        CoverAt(Bx, By) = 255;
     if (std::abs(Bx - Ax) <= 1 && std::abs(By - Ay) <= 1)
         return;
     const float Dx = B.X - A.X;
     const float Dy = B.Y - A.Y;
     const bool Across = std::abs(Dx) >= std::abs(Dy);
-    const float From = Across ? std::min(A.X, B.X) : std::min(A.Y, B.Y);
-    const float To = Across ? std::max(A.X, B.X) : std::max(A.Y, B.Y);
+    const float Start = Across ? A.X : A.Y;
+    const float Span = Across ? Dx : Dy;
+    const float From = Start + static_cast<float>(T0) * Span;
+    const float To = T1 == 1 ? (Across ? B.X : B.Y) : Start + static_cast<float>(T1) * Span;
     const float Slope = Across ? Dy / Dx : Dx / Dy;
-    const int K1 = Floor(To - 0.5f);
-    for (int K = Floor(From + 0.5f); K <= K1; ++K) {
+    const int K1 = Floor(std::max(From, To) - 0.5f);
+    for (int K = Floor(std::min(From, To) + 0.5f); K <= K1; ++K) {
         const float C = static_cast<float>(K) + 0.5f;
         if (Across)
             CoverAt(K, Floor(A.Y + (C - A.X) * Slope)) = 255;
@@ -345,9 +367,10 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
         return PixelPoint{static_cast<float>(P.X), static_cast<float>(P.Y)};
     };
     if (PenWidth <= 0)
-        ForEachSegment(Pts, Margin, [this, &Narrow](const DoublePoint& A, const DoublePoint& B) {
-            ThinSegment(Narrow(A), Narrow(B));
-        });
+        ForEachSegment(Pts, Margin,
+                       [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
+                           ThinSegment(Narrow(A), Narrow(B), T0, T1);
+                       });
     else if (!Stamps.empty() && Grid.RowBytes == 4)
         StampPolyline<4>(Pts, Margin);
     else if (!Stamps.empty() && Grid.RowBytes == 8)
@@ -357,9 +380,10 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
     else if (!Stamps.empty())
         StampPolyline<2 * Chunk>(Pts, Margin);
     else
-        ForEachSegment(Pts, Margin, [this, &Narrow](const DoublePoint& A, const DoublePoint& B) {
-            SmoothSegment(Narrow(A), Narrow(B));
-        });
+        ForEachSegment(Pts, Margin,
+                       [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double, double) {
+                           SmoothSegment(Narrow(A), Narrow(B));
+                       });
 }
 
 void CurveRaster::Flush() {

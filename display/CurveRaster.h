@@ -42,13 +42,13 @@ class CurveRaster {
     };
 
     void StartStroke(TColor PenColor, int PenWidth);
-    // Calls Segment(A, B) with DoublePoints in image pixels for each segment of Pts that comes within Margin
-    // pixels of the image, cut to that margin, after adding the reach of the run to the dirty box. A polyline
-    // whose points all coincide gives one segment of length 0.
+    // Calls Segment(A, B, T0, T1) with DoublePoints in image pixels for each segment of Pts that comes within
+    // Margin pixels of the image, cut to that margin, after adding the reach of the run to the dirty box. A
+    // polyline whose points all coincide gives one segment of length 0.
     template <class SegmentFn>
     void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment);
     void SmoothSegment(PixelPoint A, PixelPoint B);
-    void ThinSegment(PixelPoint A, PixelPoint B);
+    void ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1);
     // Rounds down any coordinate within the padding.
     int Floor(float V) const { return static_cast<int>(V + static_cast<float>(Pad)) - Pad; }
     std::uint8_t& CoverAt(int X, int Y) {
@@ -98,8 +98,9 @@ class CurveRaster {
     static constexpr PixelPoint NoStamp{std::numeric_limits<float>::quiet_NaN(), 0};
     template <int RowBytes> void StampPolyline(std::span<const ScreenPoint> Pts, double Margin);
     template <int RowBytes>
-    static void StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx,
-                             double By);
+    // Ax to By in pixels; draws the part of A-B from T0 to T1.
+    static void StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx, double By,
+                             double T0, double T1);
 
     int Half = 0;                     // stamp pixels on each side of the centre's pixel
     std::vector<std::uint8_t> Stamps; // empty when the pen is too wide for stamps
