@@ -192,10 +192,7 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
         }
 }
 
-template <class SegmentFn>
-void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment) {
-    const double Box[4] = {-Margin, -Margin, W + Margin, H + Margin};
-    // The run's box first: most runs of a zoomed picture lie wholly off the image.
+CurveRaster::RunPlace CurveRaster::PlaceRun(std::span<const ScreenPoint> Pts, double Margin) {
     int MinX = Pts[0].X, MaxX = MinX, MinY = Pts[0].Y, MaxY = MinY;
     for (const ScreenPoint& P : Pts) {
         MinX = std::min(MinX, P.X);
@@ -203,13 +200,21 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
         MinY = std::min(MinY, P.Y);
         MaxY = std::max(MaxY, P.Y);
     }
-    if (MaxX * Sx < Box[0] || MinX * Sx > Box[2] || MaxY * Sy < Box[1] || MinY * Sy > Box[3])
-        return;
+    if (MaxX * Sx < -Margin || MinX * Sx > W + Margin || MaxY * Sy < -Margin || MinY * Sy > H + Margin)
+        return RunPlace::Off;
     X0 = std::min(X0, std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach))));
     Y0 = std::min(Y0, std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach))));
     X1 = std::max(X1, std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach))));
     Y1 = std::max(Y1, std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach))));
+    return MinX * Sx >= -Margin && MaxX * Sx <= W + Margin && MinY * Sy >= -Margin && MaxY * Sy <= H + Margin
+               ? RunPlace::Within
+               : RunPlace::Crossing;
+}
 
+template <class SegmentFn>
+void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place,
+                                 SegmentFn&& Segment) {
+    const double Box[4] = {-Margin, -Margin, W + Margin, H + Margin};
     const auto Out = [&Box](const DoublePoint& P) { // one bit per side of the box that P lies beyond
         return (P.X < Box[0] ? 1 : 0) | (P.X > Box[2] ? 2 : 0) | (P.Y < Box[1] ? 4 : 0) |
                (P.Y > Box[3] ? 8 : 0);
@@ -217,8 +222,6 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
     const auto Far = [this](const DoublePoint& P) {
         return std::abs(P.X) > W + FarOff || std::abs(P.Y) > H + FarOff;
     };
-    const bool Inside =
-        MinX * Sx >= Box[0] && MaxX * Sx <= Box[2] && MinY * Sy >= Box[1] && MaxY * Sy <= Box[3];
     // Without a move, the first point alone gives a segment of length 0: a dot.
     const bool Dot =
         std::all_of(Pts.begin(), Pts.end(), [&Pts](const ScreenPoint& P) { return P == Pts[0]; });
@@ -234,7 +237,7 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
         double T1 = 1;
         DoublePoint From = A;
         DoublePoint To = B;
-        if (!Inside) {
+        if (Place == RunPlace::Crossing) {
             OutB = Out(B);
             if ((OutA & OutB) != 0 || ((OutA | OutB) != 0 && !ClipRange(A, B, Box, T0, T1)))
                 continue;
@@ -254,11 +257,16 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
 // Disks of the pen at most Step apart along the part of A-B (in pixels) from T0 to T1: at A only where
 // the last stamp was not, and at the same places whatever part is drawn.
 template <int RowBytes>
-void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx,
-                               double By, double T0, double T1) {
-    // Positions in fixed point with Bits fraction bits, lifted by Lift pixels to make them positive.
-    const PixelPoint A{static_cast<float>(Ax * G.Scale + G.Lift), static_cast<float>(Ay * G.Scale + G.Lift)};
-    const PixelPoint B{static_cast<float>(Bx * G.Scale + G.Lift), static_cast<float>(By * G.Scale + G.Lift)};
+inline void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, PixelPoint A, PixelPoint B,
+                                      double T0, double T1) {
+    // Locals, as the byte stores below could otherwise alias every field of G.
+    const std::uint8_t* const Table = G.Table;
+    std::uint8_t* const Corner = G.Corner;
+    const std::ptrdiff_t Stride = G.Stride;
+    const std::size_t StampBytes = G.StampBytes;
+    const int Side = G.Side;
+    const int Bits = G.Bits;
+    const int Mask = G.Mask;
     const float Dx = B.X - A.X;
     const float Dy = B.Y - A.Y;
     const float L2 = Dx * Dx + Dy * Dy;
@@ -266,26 +274,48 @@ void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, 
     const float Inv = Count == 1 ? 1.0f : 1.0f / static_cast<float>(Count);
     const int First = T0 > 0 ? static_cast<int>(std::ceil(T0 * Count)) : A == Last ? 1 : 0;
     const int Final = T1 < 1 ? static_cast<int>(std::floor(T1 * Count)) : Count;
+    Last = T1 < 1 ? NoStamp : B;
     for (int K = First; K <= Final; ++K) {
         const float T = static_cast<float>(K) * Inv;
         const int Fx = static_cast<int>(K == Count ? B.X : A.X + T * Dx);
         const int Fy = static_cast<int>(K == Count ? B.Y : A.Y + T * Dy);
         const std::uint8_t* Src =
-            G.Table + static_cast<std::size_t>(((Fy & G.Mask) << G.Bits) | (Fx & G.Mask)) * G.StampBytes;
-        std::uint8_t* Dst = G.Corner + (Fy >> G.Bits) * G.Stride + (Fx >> G.Bits);
-        for (int R = 0; R < G.Side; ++R, Dst += G.Stride, Src += RowBytes)
+            Table + static_cast<std::size_t>(((Fy & Mask) << Bits) | (Fx & Mask)) * StampBytes;
+        std::uint8_t* Dst = Corner + (Fy >> Bits) * Stride + (Fx >> Bits);
+        for (int R = 0; R < Side; ++R, Dst += Stride, Src += RowBytes)
             MaxBytes<RowBytes>(Dst, Src);
     }
-    Last = T1 < 1 ? NoStamp : B;
 }
 
-template <int RowBytes> void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin) {
+template <int RowBytes>
+void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place) {
     const StampGrid G = Grid;
     PixelPoint Last = LastStamp;
-    ForEachSegment(Pts, Margin,
-                   [&G, &Last](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
-                       StampSegment<RowBytes>(G, Last, A.X, A.Y, B.X, B.Y, T0, T1);
-                   });
+    // Positions in fixed point with Bits fraction bits, lifted by Lift pixels to make them positive.
+    const auto Fixed = [&G](double X, double Y) {
+        return PixelPoint{static_cast<float>(X * G.Scale + G.Lift), static_cast<float>(Y * G.Scale + G.Lift)};
+    };
+    if (Place == RunPlace::Crossing) {
+        ForEachSegment(Pts, Margin, Place,
+                       [&G, &Last, &Fixed](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
+                           StampSegment<RowBytes>(G, Last, Fixed(A.X, A.Y), Fixed(B.X, B.Y), T0, T1);
+                       });
+        LastStamp = Last;
+        return;
+    }
+    // Nothing is cut: each point goes to fixed point once, by the same steps as above.
+    PixelPoint A = Fixed(Pts[0].X * Sx, Pts[0].Y * Sy);
+    bool Moved = false;
+    for (std::size_t K = 1; K < Pts.size(); ++K) {
+        if (Pts[K] == Pts[K - 1])
+            continue;
+        const PixelPoint B = Fixed(Pts[K].X * Sx, Pts[K].Y * Sy);
+        StampSegment<RowBytes>(G, Last, A, B, 0, 1);
+        A = B;
+        Moved = true;
+    }
+    if (!Moved)
+        StampSegment<RowBytes>(G, Last, A, A, 0, 1);
     LastStamp = Last;
 }
 
@@ -363,24 +393,27 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
     if (!Pending)
         StartStroke(PenColor, PenWidth);
     const double Margin = Reach + CutMargin;
+    const RunPlace Place = PlaceRun(Pts, Margin);
+    if (Place == RunPlace::Off)
+        return;
     const auto Narrow = [](const DoublePoint& P) {
         return PixelPoint{static_cast<float>(P.X), static_cast<float>(P.Y)};
     };
     if (PenWidth <= 0)
-        ForEachSegment(Pts, Margin,
+        ForEachSegment(Pts, Margin, Place,
                        [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
                            ThinSegment(Narrow(A), Narrow(B), T0, T1);
                        });
     else if (!Stamps.empty() && Grid.RowBytes == 4)
-        StampPolyline<4>(Pts, Margin);
+        StampPolyline<4>(Pts, Margin, Place);
     else if (!Stamps.empty() && Grid.RowBytes == 8)
-        StampPolyline<8>(Pts, Margin);
+        StampPolyline<8>(Pts, Margin, Place);
     else if (!Stamps.empty() && Grid.RowBytes == Chunk)
-        StampPolyline<Chunk>(Pts, Margin);
+        StampPolyline<Chunk>(Pts, Margin, Place);
     else if (!Stamps.empty())
-        StampPolyline<2 * Chunk>(Pts, Margin);
+        StampPolyline<2 * Chunk>(Pts, Margin, Place);
     else
-        ForEachSegment(Pts, Margin,
+        ForEachSegment(Pts, Margin, Place,
                        [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double, double) {
                            SmoothSegment(Narrow(A), Narrow(B));
                        });

@@ -42,11 +42,15 @@ class CurveRaster {
     };
 
     void StartStroke(TColor PenColor, int PenWidth);
-    // Calls Segment(A, B, T0, T1) with DoublePoints in image pixels for each segment of Pts that comes within
-    // Margin pixels of the image, cut to that margin, after adding the reach of the run to the dirty box. A
-    // polyline whose points all coincide gives one segment of length 0.
+    // Where a run lies against the image and Margin pixels around it. All but Off add its reach to the
+    // pixels that may hold coverage.
+    enum class RunPlace { Off, Within, Crossing };
+    RunPlace PlaceRun(std::span<const ScreenPoint> Pts, double Margin);
+    // Calls Segment(A, B, T0, T1) for each segment of a run that is not Off, A and B in pixels (doubles),
+    // with the part from T0 to T1 within the margin. A polyline whose points all coincide gives one
+    // segment of length 0.
     template <class SegmentFn>
-    void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, SegmentFn&& Segment);
+    void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place, SegmentFn&& Segment);
     void SmoothSegment(PixelPoint A, PixelPoint B);
     void ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1);
     // Rounds down any coordinate within the padding.
@@ -96,11 +100,12 @@ class CurveRaster {
         float PerStep = 0;
     };
     static constexpr PixelPoint NoStamp{std::numeric_limits<float>::quiet_NaN(), 0};
-    template <int RowBytes> void StampPolyline(std::span<const ScreenPoint> Pts, double Margin);
     template <int RowBytes>
-    // Ax to By in pixels; draws the part of A-B from T0 to T1.
-    static void StampSegment(const StampGrid& G, PixelPoint& Last, double Ax, double Ay, double Bx, double By,
-                             double T0, double T1);
+    void StampPolyline(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place);
+    // A and B in fixed point; draws the part of A-B from T0 to T1.
+    template <int RowBytes>
+    static void StampSegment(const StampGrid& G, PixelPoint& Last, PixelPoint A, PixelPoint B, double T0,
+                             double T1);
 
     int Half = 0;                     // stamp pixels on each side of the centre's pixel
     std::vector<std::uint8_t> Stamps; // empty when the pen is too wide for stamps
