@@ -96,20 +96,26 @@ void BM_DepthButton(benchmark::State& State) {
 }
 BENCHMARK(BM_DepthButton)->Args({ImageW, ImageH})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
 
-// The same with the picture stroked by QPainter, smooth (1) or aliased (0).
+// The same with the picture stroked by QPainter. Arguments: image width, height, smooth (1) or aliased (0).
 void BM_DepthButtonPainter(benchmark::State& State) {
+    const int W = static_cast<int>(State.range(0));
+    const int H = static_cast<int>(State.range(1));
     const Generator G = ThreeSegments();
     Tpolyline Line;
-    const Viewport V = DefaultView();
-    QImage CImg(ImageW, ImageH, QImage::Format_RGB32);
+    const Viewport V = DefaultView(W, H);
+    QImage CImg(W, H, QImage::Format_RGB32);
     for (auto _ : State) {
         BuildCurve(G, Line, Depth);
         const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
-        PaintedImage(Meta, CImg, State.range(0) != 0);
+        PaintedImage(Meta, CImg, State.range(2) != 0);
         benchmark::DoNotOptimize(CImg.constBits());
     }
 }
-BENCHMARK(BM_DepthButtonPainter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthButtonPainter)
+    ->Args({ImageW, ImageH, 0})
+    ->Args({ImageW, ImageH, 1})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // A zoom click: the same points recorded and drawn again, no expansion. Arguments: zoom clicks on the
 // image's centre, each by the square root of 2 (0 and 4 give 1x and 4x), and the pen width item.
@@ -127,17 +133,18 @@ BENCHMARK(BM_ZoomRender)
     ->ArgsProduct({{0, 4}, benchmark::CreateDenseRange(0, MaxPenItem, 1)})
     ->Unit(benchmark::kMillisecond);
 
+// The same through QPainter. Arguments: zoom clicks, smooth (1) or aliased (0).
 void BM_ZoomRenderPainter(benchmark::State& State) {
     const Tpolyline& Line = Curve();
     const Viewport V = ZoomedView(static_cast<int>(State.range(0)));
     QImage CImg(ImageW, ImageH, QImage::Format_RGB32);
     for (auto _ : State) {
         const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
-        PaintedImage(Meta, CImg, true);
+        PaintedImage(Meta, CImg, State.range(1) != 0);
         benchmark::DoNotOptimize(CImg.constBits());
     }
 }
-BENCHMARK(BM_ZoomRenderPainter)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomRenderPainter)->ArgsProduct({{0, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The image alone, for each pen width item: CurveRaster, then QPainter smooth.
 void BM_StretchDraw(benchmark::State& State) {
@@ -150,15 +157,18 @@ void BM_StretchDraw(benchmark::State& State) {
 }
 BENCHMARK(BM_StretchDraw)->DenseRange(0, MaxPenItem)->Unit(benchmark::kMillisecond);
 
+// Arguments: pen width item, smooth (1) or aliased (0).
 void BM_StretchDrawPainter(benchmark::State& State) {
     const RecordingCanvas Meta =
         DrawCurvePicture(Curve(), DefaultView(), WithPen(static_cast<int>(State.range(0))));
     QImage CImg(ImageW, ImageH, QImage::Format_RGB32);
     for (auto _ : State) {
-        PaintedImage(Meta, CImg, true);
+        PaintedImage(Meta, CImg, State.range(1) != 0);
         benchmark::DoNotOptimize(CImg.constBits());
     }
 }
-BENCHMARK(BM_StretchDrawPainter)->DenseRange(0, MaxPenItem)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchDrawPainter)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, MaxPenItem, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

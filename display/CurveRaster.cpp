@@ -25,7 +25,7 @@ constexpr int Chunk = 16;
 // Pens whose stamps would be wider than this are drawn segment by segment.
 constexpr int MaxStampSide = 2 * Chunk;
 // How far (in pixels) the union of stamps may fall short of the stroke where coverage is still changing.
-constexpr float StampSlack = 1.0f / 128;
+constexpr float StampSlack = 1.0f / 64;
 // Stamps are spaced as if the edge of full coverage lay at least this far from the centre line.
 constexpr float MinInnerEdge = 0.125f;
 // Wider boxes than this get each row's span narrowed to the strip around the segment's line.
@@ -104,11 +104,6 @@ template <int Bytes> void MaxBytes(std::uint8_t* Dst, const std::uint8_t* Src) {
 #endif
 }
 
-template <int Bytes> void MaxRows(std::uint8_t* Dst, const std::uint8_t* Src, int Rows, std::ptrdiff_t Down) {
-    for (int R = 0; R < Rows; ++R, Dst += Down, Src += Bytes)
-        MaxBytes<Bytes>(Dst, Src);
-}
-
 // Stamp rows are 4 or 8 bytes for small pens, which keeps their table small, else whole chunks.
 int RowBytesFor(int Side) {
     return Side <= 4 ? 4 : Side <= 8 ? 8 : (Side + Chunk - 1) / Chunk * Chunk;
@@ -124,8 +119,8 @@ void CurveRaster::FillRect(int X1, int Y1, int X2, int Y2, TColor C) {
         const double Lo = std::min(From, To) * S;
         const double Hi = std::max(From, To) * S;
         // Pixels whose centres k + 0.5 lie in [Lo, Hi).
-        const double First = std::max(std::ceil(Lo - 0.5), 0.0);
-        const double Last = std::min(std::ceil(Hi - 0.5) - 1, Limit - 1.0);
+        const double First = std::clamp(std::ceil(Lo - 0.5), 0.0, static_cast<double>(Limit));
+        const double Last = std::clamp(std::ceil(Hi - 0.5) - 1, -1.0, Limit - 1.0);
         return std::pair<int, int>{static_cast<int>(First), static_cast<int>(Last)};
     };
     const auto [I0, I1] = Span(X1, X2, Sx, W);
@@ -291,7 +286,7 @@ template <int RowBytes>
 void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place) {
     const StampGrid G = Grid;
     PixelPoint Last = LastStamp;
-    // Positions in fixed point with Bits fraction bits, lifted by Lift pixels to make them positive.
+    // Positions in fixed point with Bits fraction bits, lifted by Pad pixels to make them positive.
     const auto Fixed = [&G](double X, double Y) {
         return PixelPoint{static_cast<float>(X * G.Scale + G.Lift), static_cast<float>(Y * G.Scale + G.Lift)};
     };

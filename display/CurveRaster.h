@@ -14,11 +14,13 @@
 // than stroking them with QPainter. Picture point (X, Y) lands on image point (X * ScaleX, Y * ScaleY);
 // pixel (i, j) covers [i, i + 1) x [j, j + 1).
 //
-// A pen W picture units wide paints the stroke with round joins and caps, the union of its round-capped
-// segments, with smooth edges: a pixel takes the pen colour by its coverage, clamp(W / 2 + 0.5 - d, 0, 1)
-// for the distance d (in pixels) of its centre from the nearest segment. Polylines drawn one after another
-// with the same pen form one stroke, so where they overlap they do not darken each other. Pen width 0
-// paints an aliased line one pixel wide, in the pen colour only.
+// A pen of width w paints the stroke with round joins and caps, the union of its round-capped segments,
+// with smooth edges: a pixel takes the pen colour by its coverage clamp(w / 2 + 0.5 - d, 0, min(w, 1)),
+// w and the distance d of the pixel's centre from the nearest segment in pixels. Segments are drawn as
+// disks of the pen from a table of sub-pixel positions, close enough that d is met within a few hundredths
+// of a pixel. Polylines drawn one after another with the same pen form one stroke: where they overlap,
+// a pixel takes the larger coverage, not the sum. Pen width 0 paints an aliased line one pixel wide, in
+// the pen colour only.
 class CurveRaster {
   public:
     // Img must be Format_RGB32 or Format_ARGB32_Premultiplied and outlive the raster.
@@ -87,7 +89,7 @@ class CurveRaster {
     // pixels apart. Gathered in one value so that a local copy lives in registers while stamping.
     struct StampGrid {
         const std::uint8_t* Table = nullptr;
-        std::uint8_t* Corner = nullptr; // where a stamp for a point in pixel (-Lift, -Lift) starts
+        std::uint8_t* Corner = nullptr; // the stamp's first byte for a centre at fixed-point (0, 0)
         std::ptrdiff_t Stride = 0;
         std::size_t StampBytes = 0;
         int Side = 0;

@@ -154,6 +154,20 @@ Difference Compare(const QImage& A, const QImage& B, QRect Area, int Dx = 0, int
     return D;
 }
 
+RecordingCanvas LevelLine() {
+    return PictureOf({{{1000, 3000}, {7000, 3013}}}, 50);
+}
+RecordingCanvas SteepLine() {
+    return PictureOf({{{2000, 1000}, {2530, 7000}}}, 100);
+}
+RecordingCanvas SlantLine() {
+    return PictureOf({{{1000, 1000}, {7000, 5021}}}, 30);
+}
+// A pen 40 pixels wide, too wide for stamps.
+RecordingCanvas BroadBend() {
+    return PictureOf({{{1500, 2000}, {6000, 2600}, {3000, 6500}}}, 1000);
+}
+
 struct ReferenceCase {
     const char* Name;
     RecordingCanvas (*Picture)();
@@ -182,21 +196,9 @@ constexpr int DenseDiff = 128; // dense curves
 INSTANTIATE_TEST_SUITE_P(
     Pictures, PainterComparison,
     ::testing::Values(
-        ReferenceCase{"LevelPen50",
-                      [] {
-                          return PictureOf({{{1000, 3000}, {7000, 3013}}}, 50);
-                      },
-                      EdgeDiff},
-        ReferenceCase{"SteepPen100",
-                      [] {
-                          return PictureOf({{{2000, 1000}, {2530, 7000}}}, 100);
-                      },
-                      EdgeDiff},
-        ReferenceCase{"SlantPen30",
-                      [] {
-                          return PictureOf({{{1000, 1000}, {7000, 5021}}}, 30);
-                      },
-                      EdgeDiff},
+        ReferenceCase{"LevelPen50", LevelLine, EdgeDiff}, ReferenceCase{"SteepPen100", SteepLine, EdgeDiff},
+        ReferenceCase{"SlantPen30", SlantLine, EdgeDiff},
+        ReferenceCase{"BroadPen1000", BroadBend, CornerDiff},
         ReferenceCase{"N2Pen5", [] { return CurveOf(ThreeSegments, 2, 0, 5); }, CornerDiff},
         ReferenceCase{"N3Zoom4Pen3", [] { return CurveOf(ThreeSegments, 3, 4, 3); }, CornerDiff},
         ReferenceCase{"Dragon3Pen4", [] { return CurveOf(Dragon, 3, 0, 4); }, CornerDiff},
