@@ -326,4 +326,26 @@ TEST(CurveRasterTest, OtherOperationsKeepTheirPlaceInTheOrder) {
         EXPECT_EQ(Img.pixelColor(S.X, S.Y), ToQColor(S.Colour)) << S.X << ", " << S.Y;
 }
 
+// Replaying onto an image, HiDPI or moved, paints the same pixels as the image of the picture.
+TEST(CurveRasterTest, ReplayOntoAnImageMatchesToImage) {
+    const RecordingCanvas C = CurveOf(Dragon, 8, 0, 2);
+    const QImage Whole = C.ToImage(QSize(2 * ImageW, 2 * ImageH));
+    struct Target {
+        qreal Ratio;
+        QPoint Offset; // device pixels
+    };
+    for (const Target& T : {Target{2, {0, 0}}, Target{1, {40, 30}}}) {
+        QImage Img(2 * ImageW + T.Offset.x(), 2 * ImageH + T.Offset.y(), QImage::Format_ARGB32_Premultiplied);
+        Img.setDevicePixelRatio(T.Ratio);
+        Img.fill(Qt::white);
+        {
+            QPainter P(&Img);
+            P.translate(QPointF(T.Offset) / T.Ratio);
+            C.Replay(P, QRectF(0, 0, 2 * ImageW / T.Ratio, 2 * ImageH / T.Ratio));
+        }
+        const Difference D = Compare(Img, Whole, QRect(T.Offset, Whole.size()), -T.Offset.x(), -T.Offset.y());
+        EXPECT_EQ(D.Max, 0) << "ratio " << T.Ratio;
+    }
+}
+
 } // namespace
