@@ -108,6 +108,12 @@ template <int Bytes> void MaxBytes(std::uint8_t* Dst, const std::uint8_t* Src) {
 int RowBytesFor(int Side) {
     return Side <= 4 ? 4 : Side <= 8 ? 8 : (Side + Chunk - 1) / Chunk * Chunk;
 }
+
+// Stamps are kept for 2^Bits x 2^Bits positions within a pixel: finer for small pens, whose table is
+// small, coarser for wide ones, whose table grows with the square of their width.
+constexpr int SubpixelBits(int RowBytes) {
+    return RowBytes == 4 ? 6 : RowBytes <= Chunk ? 5 : 4;
+}
 } // namespace
 
 CurveRaster::CurveRaster(QImage& Img, double ScaleX, double ScaleY)
@@ -153,8 +159,7 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
     Stamps.clear();
     if (PenWidth <= 0 || Side > MaxStampSide)
         return;
-    const int Bits = Side <= 4 ? 6 : Side <= 16 ? 5 : 4;
-    const int Subpixels = 1 << Bits;
+    const int Subpixels = 1 << SubpixelBits(RowBytes);
     // Far enough apart that between two stamps the distance to the nearer one exceeds the distance to the
     // segment by at most StampSlack, wherever coverage is neither 0 nor full.
     const float Inner = std::max(std::abs(Reach - 1), MinInnerEdge);
@@ -163,8 +168,6 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
     Grid.PerStep = 1 / Grid.Step;
     Grid.Side = Side;
     Grid.RowBytes = RowBytes;
-    Grid.Bits = Bits;
-    Grid.Mask = Subpixels - 1;
     Grid.Scale = Subpixels;
     Grid.Lift = static_cast<double>(Pad) * Subpixels;
     Grid.StampBytes = static_cast<std::size_t>(Side) * RowBytes;
@@ -260,8 +263,8 @@ inline void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, Pixe
     const std::ptrdiff_t Stride = G.Stride;
     const std::size_t StampBytes = G.StampBytes;
     const int Side = G.Side;
-    const int Bits = G.Bits;
-    const int Mask = G.Mask;
+    constexpr int Bits = SubpixelBits(RowBytes);
+    constexpr int Mask = (1 << Bits) - 1;
     const float Dx = B.X - A.X;
     const float Dy = B.Y - A.Y;
     const float L2 = Dx * Dx + Dy * Dy;

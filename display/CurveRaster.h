@@ -84,9 +84,9 @@ class CurveRaster {
     float Reach = 0;
     float Peak = 0;
 
-    // The pen's disk at 2^Bits x 2^Bits positions of its centre within a pixel: Side x Side pixels with the
-    // centre's pixel in the middle, each row RowBytes long. Segments are drawn as disks at most Step
-    // pixels apart. Gathered in one value so that a local copy lives in registers while stamping.
+    // The pen's disk for a grid of positions of its centre within a pixel (finer for narrow pens): Side x
+    // Side pixels around the centre's pixel, each row RowBytes long. Segments are drawn as disks at most
+    // Step pixels apart. Gathered in one value so that a local copy lives in registers while stamping.
     struct StampGrid {
         const std::uint8_t* Table = nullptr;
         std::uint8_t* Corner = nullptr; // the stamp's first byte for a centre at fixed-point (0, 0)
@@ -94,8 +94,6 @@ class CurveRaster {
         std::size_t StampBytes = 0;
         int Side = 0;
         int RowBytes = 0;
-        int Bits = 0;
-        int Mask = 0;
         double Scale = 0; // 2^Bits: pixels to fixed point
         double Lift = 0;  // Pad pixels in fixed point
         float Step = 0;   // in fixed point
