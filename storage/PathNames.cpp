@@ -84,7 +84,3 @@ QString LongPathName(const QString& Path) {
 QString FileNamePart(const QString& Path) {
     return QFileInfo(Path).fileName();
 }
-
-QString JoinCommandLine(const QStringList& Arguments) {
-    return Arguments.mid(1).join(QString());
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 // The one extension generator files get, compared byte for byte.
 inline constexpr char KvlExtension[] = ".kvl";
@@ -17,6 +16,3 @@ QString LongPathName(const QString& Path);
 
 // The file name part of Path, as the caption shows it.
 QString FileNamePart(const QString& Path);
-
-// Arguments[1..] (Arguments[0] is the program) joined with nothing between them; empty when there are none.
-QString JoinCommandLine(const QStringList& Arguments);

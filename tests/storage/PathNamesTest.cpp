@@ -46,13 +46,6 @@ TEST(FileNamePart, IsTheLastComponent) {
         EXPECT_EQ(FileNamePart(QString::fromUtf8(C.Input)), QString::fromUtf8(C.Expected)) << C.Input;
 }
 
-TEST(JoinCommandLine, JoinsTheArgumentsAfterTheProgramWithNothingBetween) {
-    EXPECT_EQ(JoinCommandLine({"kurvilon"}), QString());
-    EXPECT_EQ(JoinCommandLine({}), QString());
-    EXPECT_EQ(JoinCommandLine({"kurvilon", "C:\\My", "Files\\a.kvl"}), QStringLiteral("C:\\MyFiles\\a.kvl"));
-    EXPECT_EQ(JoinCommandLine({"kurvilon", "/tmp/a b.kvl"}), QStringLiteral("/tmp/a b.kvl"));
-}
-
 // Runs in a temporary current directory holding Dir/File.kvl.
 class LongPathNameTest : public testing::Test {
   protected:
