@@ -1,5 +1,7 @@
 #include "CurvePicture.h"
 
+#include "LiangBarsky.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,28 +20,13 @@ ScreenPoint Round(TFPoint P) {
     return ScreenPoint{RoundHalfEven(P.X), RoundHalfEven(P.Y)};
 }
 
-// Liang-Barsky: narrows [T0, T1] to the part of A-B inside the box; false when nothing is inside.
+// Narrows [T0, T1] to the part of A-B inside the guard box; false when nothing is inside.
 bool ClipSegment(TFPoint A, TFPoint B, const GuardBox& G, Real& T0, Real& T1) {
     const Real Dx = B.X - A.X;
     const Real Dy = B.Y - A.Y;
     if (!std::isfinite(Dx) || !std::isfinite(Dy) || !std::isfinite(A.X) || !std::isfinite(A.Y))
         return false;
-    const auto Edge = [&](Real P, Real Q) { // keeps the t with P * t <= Q
-        if (P == 0)
-            return Q >= 0;
-        const Real R = Q / P;
-        if (P < 0) {
-            if (R > T1)
-                return false;
-            T0 = std::max(T0, R);
-        } else {
-            if (R < T0)
-                return false;
-            T1 = std::min(T1, R);
-        }
-        return true;
-    };
-    return Edge(-Dx, A.X - G.XLo) && Edge(Dx, G.XHi - A.X) && Edge(-Dy, A.Y - G.YLo) && Edge(Dy, G.YHi - A.Y);
+    return ClipToBox(A.X, A.Y, Dx, Dy, G.XLo, G.YLo, G.XHi, G.YHi, T0, T1);
 }
 
 // The point at T along A-B. A cut point far from both ends loses precision to cancellation, so it is

@@ -1,5 +1,7 @@
 #include "CurveRaster.h"
 
+#include "LiangBarsky.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -31,27 +33,9 @@ constexpr float MinInnerEdge = 0.125f;
 // Wider boxes than this get each row's span narrowed to the strip around the segment's line.
 constexpr int NarrowFrom = 6;
 
-// Liang-Barsky: narrows [T0, T1] to the part of A-B inside the box; false when nothing is inside.
+// Narrows [T0, T1] to the part of A-B inside Box (left, top, right, bottom); false when nothing is inside.
 bool ClipRange(const DoublePoint& A, const DoublePoint& B, const double (&Box)[4], double& T0, double& T1) {
-    const double Dx = B.X - A.X;
-    const double Dy = B.Y - A.Y;
-    const auto Edge = [&](double P, double Q) { // keeps the t with P * t <= Q
-        if (P == 0)
-            return Q >= 0;
-        const double R = Q / P;
-        if (P < 0) {
-            if (R > T1)
-                return false;
-            T0 = std::max(T0, R);
-        } else {
-            if (R < T0)
-                return false;
-            T1 = std::min(T1, R);
-        }
-        return true;
-    };
-    return Edge(-Dx, A.X - Box[0]) && Edge(Dx, Box[2] - A.X) && Edge(-Dy, A.Y - Box[1]) &&
-           Edge(Dy, Box[3] - A.Y);
+    return ClipToBox(A.X, A.Y, B.X - A.X, B.Y - A.Y, Box[0], Box[1], Box[2], Box[3], T0, T1);
 }
 
 DoublePoint PointAt(const DoublePoint& A, const DoublePoint& B, double T) {
