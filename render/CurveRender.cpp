@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cstdint>
@@ -96,21 +95,6 @@ std::optional<QByteArray> EncodePng(const QImage& Image) {
     return Bytes;
 }
 
-// All or nothing: a failed write leaves no partial file and any old file as it was.
-std::optional<QString> WriteWhole(const QString& Path, const QByteArray& Bytes) {
-    QSaveFile File(Path);
-    if (!File.open(QIODevice::WriteOnly))
-        return File.errorString();
-    if (File.write(Bytes) != Bytes.size()) {
-        const QString Reason = File.errorString();
-        File.cancelWriting();
-        return Reason;
-    }
-    if (!File.commit())
-        return File.errorString();
-    return std::nullopt;
-}
-
 // The deepest depth whose curve the depth buttons would offer; 0 when none.
 std::int32_t DeepestDepth(const Generator& Gen) {
     std::int32_t Deepest = 0;
@@ -188,8 +172,8 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         case OutputFormat::None:
             break;
         }
-        const std::optional<QString> Failure =
-            Bytes ? WriteWhole(Options.Output, *Bytes) : QStringLiteral("the image could not be encoded");
+        const std::optional<QString> Failure = Bytes ? SaveFileAtomically(Options.Output, *Bytes)
+                                                     : QStringLiteral("the image could not be encoded");
         if (Failure) {
             Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);
             return ExitFileError;

@@ -24,11 +24,14 @@ std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& G
     if (!Bytes)
         return QCoreApplication::translate("Kurvilon", "The generator holds values that cannot be stored.");
     // Binary mode: the format's CR LF are in the bytes already.
+    return SaveFileAtomically(Path, QByteArray::fromStdString(*Bytes));
+}
+
+std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes) {
     QSaveFile File(Path);
     if (!File.open(QIODevice::WriteOnly))
         return File.errorString();
-    const auto Size = static_cast<qint64>(Bytes->size());
-    if (File.write(Bytes->data(), Size) != Size) {
+    if (File.write(Bytes) != Bytes.size()) {
         const QString Reason = File.errorString();
         File.cancelWriting();
         return Reason;

@@ -2,6 +2,7 @@
 
 #include "GeneratorFile.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -17,3 +18,7 @@ GeneratorReadResult ReadGeneratorFile(const QString& Path);
 // Writes Gen to Path atomically: on failure any existing file stays as it was and the reason is returned
 // (for the warning that names the file); std::nullopt on success.
 std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& Gen);
+
+// Writes Bytes to Path through a temporary file renamed into place, so a failure leaves no partial file
+// and any existing one intact; the reason on failure, std::nullopt on success.
+std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes);
