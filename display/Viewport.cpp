@@ -18,11 +18,6 @@ ScreenPoint Viewport::WorldToScreen(TFPoint W) const {
                        RoundHalfEven((-Scale) * (W.Y - ViewCenter.Y) + OrgY)};
 }
 
-TFPoint Viewport::WorldToMeta(TFPoint W) const {
-    return FPoint(((W.X - ViewCenter.X) * Scale + OrgX) * MetaRatio,
-                  ((-Scale) * (W.Y - ViewCenter.Y) + OrgY) * MetaRatio);
-}
-
 void Viewport::ViewResized(int W, int H) {
     if (W < 1 || H < 1)
         return;

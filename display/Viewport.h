@@ -22,8 +22,11 @@ class Viewport {
     // Nothing is rounded. Before the first ResetView (Scale 0) every point gives ViewCenter.
     TFPoint ScreenToWorld(ScreenPoint P) const;
     ScreenPoint WorldToScreen(TFPoint W) const;
-    // The unrounded screen position times MetaRatio.
-    TFPoint WorldToMeta(TFPoint W) const;
+    // The unrounded screen position times MetaRatio. Inline: the curve picture maps every point with it.
+    TFPoint WorldToMeta(TFPoint W) const {
+        return FPoint(((W.X - ViewCenter.X) * Scale + OrgX) * MetaRatio,
+                      ((-Scale) * (W.Y - ViewCenter.Y) + OrgY) * MetaRatio);
+    }
 
     // W and H are the image size in pixels and must both be at least 1; otherwise nothing changes.
     void ViewResized(int W, int H);
