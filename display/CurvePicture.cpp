@@ -3,8 +3,8 @@
 #include "LiangBarsky.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 constexpr Real FitFill = 0.95L; // the fitted bounding box fills 95 % of the picture
@@ -40,14 +40,80 @@ TFPoint CutPoint(TFPoint A, TFPoint B, Real T, const GuardBox& G) {
                   std::clamp(A.Y + T * (B.Y - A.Y), G.YLo, G.YHi));
 }
 
-// Polylines of at most MaxRunPoints points, each starting where the previous one ended.
-void DrawRuns(Canvas& C, const ScreenPoint* P, std::size_t N) {
-    std::size_t S = 0;
-    while (S + 1 < N) {
-        const std::size_t Run = std::min<std::size_t>(N - S, MaxRunPoints);
-        C.Polyline(std::span<const ScreenPoint>(P + S, Run));
-        S += Run - 1;
+// Collects the rounded points of one piece of the curve and draws them as polylines of at most
+// MaxRunPoints points, each starting where the previous one ended. A run is drawn as soon as it is full,
+// so the curve needs no buffer of its own.
+class RunWriter {
+  public:
+    explicit RunWriter(Canvas& C) : C(C) {}
+
+    void Push(ScreenPoint P) {
+        Run[Used++] = P;
+        if (Used == MaxRunPoints) {
+            C.Polyline(Run);
+            Run[0] = Run[MaxRunPoints - 1];
+            Used = 1;
+        }
     }
+    bool PieceStarted() const { return Used > 0; }
+    // Ends the piece: what is left is drawn when it still holds a segment.
+    void Flush() {
+        if (Used > 1)
+            C.Polyline(std::span<const ScreenPoint>(Run.data(), Used));
+        Used = 0;
+    }
+
+  private:
+    Canvas& C;
+    std::array<ScreenPoint, MaxRunPoints> Run;
+    std::size_t Used = 0;
+};
+
+// Rounds a point known to lie in the guard box, far within the 32-bit range.
+ScreenPoint RoundInside(TFPoint P) {
+    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)), static_cast<std::int32_t>(std::lrint(P.Y))};
+}
+
+// Draws the curve cut at the guard box in extended precision, so every rounded point stays near the
+// picture. Pieces wholly outside are dropped; each remaining piece is drawn in runs. Map takes a stored
+// point to picture units.
+template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
+    RunWriter Runs(C);
+    // Only the rounded previous point is kept; the rare segment that needs cutting maps it again.
+    // That leaves the x87 registers to the mapping.
+    bool PrevInside = Guard.Holds(Map(Line.Pts[0]));
+    ScreenPoint PrevRounded = PrevInside ? RoundInside(Map(Line.Pts[0])) : ScreenPoint{};
+    for (std::int32_t I = 1; I <= Line.Count; ++I) {
+        const TFPoint Cur = Map(Line.Pts[I]);
+        const bool CurInside = Guard.Holds(Cur);
+        if (PrevInside && CurInside) {
+            // With both ends inside, the cut keeps the whole segment (rounding is monotonic), so it is
+            // not worked out.
+            if (!Runs.PieceStarted())
+                Runs.Push(PrevRounded);
+            PrevRounded = RoundInside(Cur);
+            Runs.Push(PrevRounded);
+        } else {
+            const TFPoint Prev = Map(Line.Pts[I - 1]);
+            Real T0 = 0;
+            Real T1 = 1;
+            if (ClipSegment(Prev, Cur, Guard, T0, T1)) {
+                if (T0 > 0 || !Runs.PieceStarted()) {
+                    Runs.Flush();
+                    Runs.Push(Round(CutPoint(Prev, Cur, T0, Guard)));
+                }
+                Runs.Push(Round(CutPoint(Prev, Cur, T1, Guard)));
+                if (T1 < 1)
+                    Runs.Flush();
+            } else {
+                Runs.Flush();
+            }
+            if (CurInside)
+                PrevRounded = RoundInside(Cur);
+        }
+        PrevInside = CurInside;
+    }
+    Runs.Flush();
 }
 } // namespace
 
@@ -72,57 +138,16 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) 
     if (Line.Count < 1)
         return;
 
-    const auto Map = [&](const TFPoint& W) {
-        const TFPoint M = View.WorldToMeta(W);
-        return FPoint(Factor * M.X + OffX, Factor * M.Y + OffY);
-    };
     const GuardBox Guard{-ClipGuard, static_cast<Real>(MetaWidth) + ClipGuard, -ClipGuard, MetaH + ClipGuard};
-    const std::size_t N = static_cast<std::size_t>(Line.Count) + 1;
-
-    std::vector<ScreenPoint> P(N);
-    bool AllInside = true;
-    for (std::size_t I = 0; I < N && AllInside; ++I) {
-        const TFPoint M = Map(Line.Pts[I]);
-        AllInside = Guard.Holds(M);
-        P[I] = Round(M);
+    if (AutoFit) {
+        DrawClipped(Line, C, Guard, [&, V = View](const TFPoint& W) {
+            const TFPoint M = V.WorldToMeta(W);
+            return FPoint(Factor * M.X + OffX, Factor * M.Y + OffY);
+        });
+    } else {
+        // Without the fit the factor is 1 and the offsets 0, which change no rounded point.
+        DrawClipped(Line, C, Guard, [V = View](const TFPoint& W) { return V.WorldToMeta(W); });
     }
-    if (AllInside) {
-        DrawRuns(C, P.data(), N);
-        return;
-    }
-
-    // Deep zoom: cut the curve at the guard box in extended precision, so every rounded point stays
-    // near the picture. Pieces wholly outside are dropped; each remaining piece is drawn in runs.
-    std::size_t PieceStart = 0;
-    std::size_t Used = 0;
-    const auto Flush = [&] {
-        DrawRuns(C, P.data() + PieceStart, Used - PieceStart);
-        PieceStart = Used;
-    };
-    const auto Push = [&](TFPoint M) {
-        if (Used == P.size())
-            P.resize(P.size() * 2);
-        P[Used++] = Round(M);
-    };
-    TFPoint Prev = Map(Line.Pts[0]);
-    for (std::size_t I = 1; I < N; ++I) {
-        const TFPoint Cur = Map(Line.Pts[I]);
-        Real T0 = 0;
-        Real T1 = 1;
-        if (ClipSegment(Prev, Cur, Guard, T0, T1)) {
-            if (T0 > 0 || Used == PieceStart) {
-                Flush();
-                Push(CutPoint(Prev, Cur, T0, Guard));
-            }
-            Push(CutPoint(Prev, Cur, T1, Guard));
-            if (T1 < 1)
-                Flush();
-        } else {
-            Flush();
-        }
-        Prev = Cur;
-    }
-    Flush();
 }
 
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
