@@ -71,6 +71,25 @@ struct Vertex {
 // compared exactly. Room for the N * N points below one copy.
 constexpr int BoundsBlock = 512;
 static_assert(BoundsBlock >= MaxSegments * MaxSegments);
+// Points the bounds scan takes in one step.
+constexpr int BlockStep = 4;
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KURVILON_SSE2 1
+#else
+#define KURVILON_SSE2 0
+#endif
+
+#if defined(__GNUC__)
+#define KURVILON_COLD [[gnu::cold, gnu::noinline]]
+#else
+#define KURVILON_COLD
+#endif
+
+// Real is the x87 80-bit format, whose sign and exponent sit in bytes 8 and 9.
+constexpr bool ExtendedLayout =
+    std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::is_iec559;
 
 // Everything PlaceGenerator and the attribute combination would compute over and over, once per expansion,
 // and the walk over the copies that uses it. Each coordinate is still (D.X * U.X - D.Y * V) + A.X and
@@ -92,6 +111,7 @@ template <int FixedN> class Walk {
                 Child[Kind][k] = static_cast<std::int8_t>(
                     KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k])));
         }
+        StartIsOrigin = Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0;
         Last = Line.Pts.data() + (Tpolyline::Capacity - 1);
     }
 
@@ -107,8 +127,8 @@ template <int FixedN> class Walk {
             Complete = Leaf(A, B, Kind);
         } else {
             Vertex P[Slots];
-            Place(A, B, Kind, 0, P);
-            Complete = Below(P, Kind, Depth - 1);
+            Place<0>(A, B, Kind, P);
+            Complete = Depth == 2 ? AboveLeaves(P, Kind) : Below(P, Kind, Depth - 1);
         }
         Widen();
         Line.Count = static_cast<std::int32_t>(Out - Line.Pts.data()) - 1;
@@ -131,28 +151,73 @@ template <int FixedN> class Walk {
 
     // Places vertices From..N of the copy of Kind on A-B into Dest[0..N - From], in output order. A reversed
     // copy runs from B to A, as PlaceGenerator swaps its ends; the table already holds its vertices in the
-    // order they are stored. The ends are read before anything is written.
-    template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, int From, Dst* Dest) {
+    // order they are stored.
+    template <int From, class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, Dst* Dest) {
         const bool Reversed = Kind & 2;
-        const Pt& S = Reversed ? B : A;
-        const Pt& E = Reversed ? A : B;
+        Span<From>(Reversed ? B : A, Reversed ? A : B, Table[Kind].data() + From, Dest);
+    }
+
+    // The N + 1 - Skip vertices of the table entries T[0..N - Skip] on the way S-E into Dest. S and E are
+    // read before anything is written.
+    template <int Skip, class Pt, class Dst> void Span(const Pt& S, const Pt& E, const Step* T, Dst* Dest) {
         const Real SX = S.X, SY = S.Y;
         const Real DX = E.X - SX;
         const Real DY = E.Y - SY;
-        const Step* T = Table[Kind].data();
-        const int n = Count();
-        for (int j = From; j <= n; ++j) {
+        const int m = Count() + 1 - Skip;
+        for (int j = 0; j < m; ++j) {
             const Real X = (DX * T[j].UX - DY * T[j].V) + SX;
             const Real Y = (DX * T[j].V + DY * T[j].UX) + SY;
-            Dest[j - From].X = X;
-            Dest[j - From].Y = Y;
+            Dest[j].X = X;
+            Dest[j].Y = Y;
             if constexpr (IntoStore<Dst>)
-                Round(j - From, X, Y);
+                Round(j, X, Y);
         }
         if constexpr (IntoStore<Dst>) {
-            Out += n - From + 1;
-            Filled += n - From + 1;
+            Out += m;
+            Filled += m;
         }
+    }
+
+    // Places the whole copy of Kind on A-B into Q. The vertex from UnitPts[0], first in a forward copy and
+    // last in a reversed one, is a copy of the way's start when the arithmetic would give its bits anyway;
+    // that saves the vertex and its two extended stores.
+    void PlaceInner(const Vertex& A, const Vertex& B, int Kind, Vertex* Q) {
+        const bool Reversed = Kind & 2;
+        const Vertex& S = Reversed ? B : A;
+        const Vertex& E = Reversed ? A : B;
+        if (!StartIsOrigin || !KeepsStart(S, E)) {
+            PlaceAll(A, B, Kind, Q);
+            return;
+        }
+        const int From = Reversed ? 0 : 1;
+        std::memcpy(static_cast<void*>(Q + (Reversed ? Count() : 0)), &S, sizeof(Vertex));
+        Span<1>(S, E, Table[Kind].data() + From, Q + From);
+    }
+
+    // Kept out of line so that the common path above keeps its registers.
+    KURVILON_COLD void PlaceAll(const Vertex& A, const Vertex& B, int Kind, Vertex* Q) {
+        Place<0>(A, B, Kind, Q);
+    }
+
+    // Whether (D.X * 0 - D.Y * 0) + S.X and its Y twin give S's bits, D = E - S: they do when D is finite
+    // (the products are zeros) and S has no zero coordinate (a zero sum takes its sign from the zeros). Read
+    // from the exponent fields: E and S below the top binade keep E - S finite; S is normal, so not zero.
+    // Every vertex below the first copy is a result of this arithmetic, so none is an unnormal or carries
+    // more precision than a sum would keep.
+    static bool KeepsStart(const Vertex& S, const Vertex& E) {
+        if constexpr (ExtendedLayout) {
+            constexpr std::uint32_t Top = 0x7FFE;
+            return Exponent(S.X) - 1 < Top - 1 && Exponent(S.Y) - 1 < Top - 1 && Exponent(E.X) < Top &&
+                   Exponent(E.Y) < Top;
+        } else {
+            return false;
+        }
+    }
+
+    static std::uint32_t Exponent(const Real& R) {
+        std::uint16_t Word;
+        std::memcpy(&Word, reinterpret_cast<const unsigned char*>(&R) + 8, sizeof(Word));
+        return Word & 0x7FFFu;
     }
 
     template <class Dst> static constexpr bool IntoStore = std::is_same_v<Dst, TFPoint>;
@@ -173,33 +238,98 @@ template <int FixedN> class Walk {
     // name the candidates (a NaN never wins a comparison), and only those are compared exactly, in their
     // order, so ties and NaNs leave the same bound as Add would.
     void Widen() {
-        constexpr double Inf = std::numeric_limits<double>::infinity();
-        double X0 = Inf, X1 = -Inf, Y0 = Inf, Y1 = -Inf;
+        double X0, X1, Y0, Y1;
+        Extremes(X0, X1, Y0, Y1);
+        const TFPoint* P = Out - Filled;
+        if (!(X0 > static_cast<double>(MinX)))
+            Candidates(BlockX, X0, [&](int i) {
+                if (P[i].X < MinX)
+                    MinX = P[i].X;
+            });
+        if (!(X1 < static_cast<double>(MaxX)))
+            Candidates(BlockX, X1, [&](int i) {
+                if (P[i].X > MaxX)
+                    MaxX = P[i].X;
+            });
+        if (!(Y0 > static_cast<double>(MinY)))
+            Candidates(BlockY, Y0, [&](int i) {
+                if (P[i].Y < MinY)
+                    MinY = P[i].Y;
+            });
+        if (!(Y1 < static_cast<double>(MaxY)))
+            Candidates(BlockY, Y1, [&](int i) {
+                if (P[i].Y > MaxY)
+                    MaxY = P[i].Y;
+            });
+        Filled = 0;
+    }
+
+#if KURVILON_SSE2
+    // The block's smallest and largest doubles, two lanes of two accumulators each. MINPD and MAXPD pick
+    // their second operand unless the first wins, so a NaN, the padding included, never becomes an extreme.
+    void Extremes(double& X0, double& X1, double& Y0, double& Y1) {
+        for (int i = Filled; i % BlockStep != 0; ++i) {
+            BlockX[i] = std::numeric_limits<double>::quiet_NaN();
+            BlockY[i] = std::numeric_limits<double>::quiet_NaN();
+        }
+        const __m128d Inf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+        const __m128d MinusInf = _mm_set1_pd(-std::numeric_limits<double>::infinity());
+        __m128d X0a = Inf, X0b = Inf, X1a = MinusInf, X1b = MinusInf;
+        __m128d Y0a = Inf, Y0b = Inf, Y1a = MinusInf, Y1b = MinusInf;
+        for (int i = 0; i < Filled; i += BlockStep) {
+            const __m128d Xa = _mm_load_pd(BlockX + i), Xb = _mm_load_pd(BlockX + i + 2);
+            const __m128d Ya = _mm_load_pd(BlockY + i), Yb = _mm_load_pd(BlockY + i + 2);
+            X0a = _mm_min_pd(Xa, X0a);
+            X0b = _mm_min_pd(Xb, X0b);
+            X1a = _mm_max_pd(Xa, X1a);
+            X1b = _mm_max_pd(Xb, X1b);
+            Y0a = _mm_min_pd(Ya, Y0a);
+            Y0b = _mm_min_pd(Yb, Y0b);
+            Y1a = _mm_max_pd(Ya, Y1a);
+            Y1b = _mm_max_pd(Yb, Y1b);
+        }
+        X0 = Lowest(_mm_min_pd(X0a, X0b));
+        X1 = Highest(_mm_max_pd(X1a, X1b));
+        Y0 = Lowest(_mm_min_pd(Y0a, Y0b));
+        Y1 = Highest(_mm_max_pd(Y1a, Y1b));
+    }
+
+    static double Lowest(__m128d V) {
+        return _mm_cvtsd_f64(_mm_min_sd(V, _mm_unpackhi_pd(V, V)));
+    }
+    static double Highest(__m128d V) {
+        return _mm_cvtsd_f64(_mm_max_sd(V, _mm_unpackhi_pd(V, V)));
+    }
+
+    // Calls Exact(i), in block order, for each point whose double equals Extreme. Extremes padded the block.
+    template <class F> void Candidates(const double* Block, double Extreme, F Exact) const {
+        const __m128d E = _mm_set1_pd(Extreme);
+        for (int i = 0; i < Filled; i += 2) {
+            const int Mask = _mm_movemask_pd(_mm_cmpeq_pd(_mm_load_pd(Block + i), E));
+            if (Mask & 1)
+                Exact(i);
+            if (Mask & 2)
+                Exact(i + 1);
+        }
+    }
+#else
+    void Extremes(double& X0, double& X1, double& Y0, double& Y1) const {
+        X0 = Y0 = std::numeric_limits<double>::infinity();
+        X1 = Y1 = -std::numeric_limits<double>::infinity();
         for (int i = 0; i < Filled; ++i) {
             X0 = BlockX[i] < X0 ? BlockX[i] : X0;
             X1 = BlockX[i] > X1 ? BlockX[i] : X1;
             Y0 = BlockY[i] < Y0 ? BlockY[i] : Y0;
             Y1 = BlockY[i] > Y1 ? BlockY[i] : Y1;
         }
-        const TFPoint* P = Out - Filled;
-        if (!(X0 > static_cast<double>(MinX)))
-            for (int i = 0; i < Filled; ++i)
-                if (BlockX[i] == X0 && P[i].X < MinX)
-                    MinX = P[i].X;
-        if (!(X1 < static_cast<double>(MaxX)))
-            for (int i = 0; i < Filled; ++i)
-                if (BlockX[i] == X1 && P[i].X > MaxX)
-                    MaxX = P[i].X;
-        if (!(Y0 > static_cast<double>(MinY)))
-            for (int i = 0; i < Filled; ++i)
-                if (BlockY[i] == Y0 && P[i].Y < MinY)
-                    MinY = P[i].Y;
-        if (!(Y1 < static_cast<double>(MaxY)))
-            for (int i = 0; i < Filled; ++i)
-                if (BlockY[i] == Y1 && P[i].Y > MaxY)
-                    MaxY = P[i].Y;
-        Filled = 0;
     }
+
+    template <class F> void Candidates(const double* Block, double Extreme, F Exact) const {
+        for (int i = 0; i < Filled; ++i)
+            if (Block[i] == Extreme)
+                Exact(i);
+    }
+#endif
 
     // Stores one point; false when the store is full.
     template <class Pt> bool Store(const Pt& P) {
@@ -218,38 +348,22 @@ template <int FixedN> class Walk {
     template <class Pt> bool Leaf(const Pt& A, const Pt& B, int Kind) {
         if (Last - Out >= Count() - 1) {
             Reserve(Count());
-            Place(A, B, Kind, 1, Out);
+            Place<1>(A, B, Kind, Out);
             return true;
         }
         Vertex P[Slots];
-        Place(A, B, Kind, 1, P);
+        Place<1>(A, B, Kind, P);
         for (int j = 0; j < Count(); ++j)
             if (!Store(P[j]))
                 return false;
         return true;
     }
 
-    // Appends the curve of the placed copy P of Kind, whose segments are expanded Levels >= 1 deep.
+    // Appends the curve of the placed copy P of Kind, whose segments are expanded Levels >= 2 deep. The
+    // copies just above the leaves are walked in the caller's loop, which saves a call per copy.
     bool Below(const Vertex* P, int Kind, int Levels) {
         const std::int8_t* C = Child[Kind].data();
         const int n = Count();
-        if (Levels == 1) {
-            // At most N * N points follow; when they surely fit, no store needs checking.
-            if (Last - Out < n * n) {
-                for (int k = 0; k < n; ++k)
-                    if (C[k] == PlainKind ? !Store(P[k + 1]) : !Leaf(P[k], P[k + 1], C[k]))
-                        return false;
-                return true;
-            }
-            Reserve(n * n);
-            for (int k = 0; k < n; ++k) {
-                if (C[k] == PlainKind)
-                    Store(P[k + 1]);
-                else
-                    Place(P[k], P[k + 1], C[k], 1, Out);
-            }
-            return true;
-        }
         for (int k = 0; k < n; ++k) {
             if (C[k] == PlainKind) {
                 if (!Store(P[k + 1]))
@@ -257,9 +371,30 @@ template <int FixedN> class Walk {
                 continue;
             }
             Vertex Q[Slots];
-            Place(P[k], P[k + 1], C[k], 0, Q);
-            if (!Below(Q, C[k], Levels - 1))
+            PlaceInner(P[k], P[k + 1], C[k], Q);
+            if (!(Levels == 2 ? AboveLeaves(Q, C[k]) : Below(Q, C[k], Levels - 1)))
                 return false;
+        }
+        return true;
+    }
+
+    // Appends the curve of the placed copy P of Kind whose segments are leaves.
+    [[gnu::always_inline]] bool AboveLeaves(const Vertex* P, int Kind) {
+        const std::int8_t* C = Child[Kind].data();
+        const int n = Count();
+        // At most N * N points follow; when they surely fit, no store needs checking.
+        if (Last - Out < n * n) {
+            for (int k = 0; k < n; ++k)
+                if (C[k] == PlainKind ? !Store(P[k + 1]) : !Leaf(P[k], P[k + 1], C[k]))
+                    return false;
+            return true;
+        }
+        Reserve(n * n);
+        for (int k = 0; k < n; ++k) {
+            if (C[k] == PlainKind)
+                Store(P[k + 1]);
+            else
+                Place<1>(P[k], P[k + 1], C[k], Out);
         }
         return true;
     }
@@ -268,12 +403,14 @@ template <int FixedN> class Walk {
     Tpolyline& Line;
     std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table;
     std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
+    bool StartIsOrigin = false; // UnitPts[0] is (0, 0), signs aside
     TFPoint* Out = nullptr;
     const TFPoint* Last = nullptr;
     Real MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
     int Filled = 0; // points in the block, the last ones stored
-    double BlockX[BoundsBlock];
-    double BlockY[BoundsBlock];
+    // Rounded coordinates of the block, with room for the padding to a whole step.
+    alignas(16) double BlockX[BoundsBlock + BlockStep - 1];
+    alignas(16) double BlockY[BoundsBlock + BlockStep - 1];
 };
 
 template <int FixedN>
