@@ -14,6 +14,10 @@ struct GuardBox {
     Real XLo, XHi, YLo, YHi;
 
     bool Holds(TFPoint P) const { return P.X >= XLo && P.X <= XHi && P.Y >= YLo && P.Y <= YHi; }
+    // One bit for each side of the box that P lies beyond; 0 for points inside and for NaNs.
+    int Beyond(TFPoint P) const {
+        return (P.X < XLo ? 1 : 0) | (P.X > XHi ? 2 : 0) | (P.Y < YLo ? 4 : 0) | (P.Y > YHi ? 8 : 0);
+    }
 };
 
 ScreenPoint Round(TFPoint P) {
@@ -81,11 +85,14 @@ template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const 
     RunWriter Runs(C);
     // Only the rounded previous point is kept; the rare segment that needs cutting maps it again.
     // That leaves the x87 registers to the mapping.
-    bool PrevInside = Guard.Holds(Map(Line.Pts[0]));
-    ScreenPoint PrevRounded = PrevInside ? RoundInside(Map(Line.Pts[0])) : ScreenPoint{};
+    const TFPoint First = Map(Line.Pts[0]);
+    bool PrevInside = Guard.Holds(First);
+    int PrevBeyond = Guard.Beyond(First);
+    ScreenPoint PrevRounded = PrevInside ? RoundInside(First) : ScreenPoint{};
     for (std::int32_t I = 1; I <= Line.Count; ++I) {
         const TFPoint Cur = Map(Line.Pts[I]);
         const bool CurInside = Guard.Holds(Cur);
+        const int CurBeyond = Guard.Beyond(Cur);
         if (PrevInside && CurInside) {
             // With both ends inside, the cut keeps the whole segment (rounding is monotonic), so it is
             // not worked out.
@@ -93,6 +100,10 @@ template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const 
                 Runs.Push(PrevRounded);
             PrevRounded = RoundInside(Cur);
             Runs.Push(PrevRounded);
+        } else if ((PrevBeyond & CurBeyond) != 0) {
+            // Both ends beyond the same side: nothing of the segment is inside. Most of a zoomed-in
+            // curve is like this.
+            Runs.Flush();
         } else {
             const TFPoint Prev = Map(Line.Pts[I - 1]);
             Real T0 = 0;
@@ -112,6 +123,7 @@ template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const 
                 PrevRounded = RoundInside(Cur);
         }
         PrevInside = CurInside;
+        PrevBeyond = CurBeyond;
     }
     Runs.Flush();
 }

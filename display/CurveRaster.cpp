@@ -241,14 +241,6 @@ void CurveRaster::ForEachSegment(std::span<const ScreenPoint> Pts, double Margin
 template <int RowBytes>
 inline void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, PixelPoint A, PixelPoint B,
                                       double T0, double T1) {
-    // Locals, as the byte stores below could otherwise alias every field of G.
-    const std::uint8_t* const Table = G.Table;
-    std::uint8_t* const Corner = G.Corner;
-    const std::ptrdiff_t Stride = G.Stride;
-    const std::size_t StampBytes = G.StampBytes;
-    const int Side = G.Side;
-    constexpr int Bits = SubpixelBits(RowBytes);
-    constexpr int Mask = (1 << Bits) - 1;
     const float Dx = B.X - A.X;
     const float Dy = B.Y - A.Y;
     const float L2 = Dx * Dx + Dy * Dy;
@@ -259,14 +251,23 @@ inline void CurveRaster::StampSegment(const StampGrid& G, PixelPoint& Last, Pixe
     Last = T1 < 1 ? NoStamp : B;
     for (int K = First; K <= Final; ++K) {
         const float T = static_cast<float>(K) * Inv;
-        const int Fx = static_cast<int>(K == Count ? B.X : A.X + T * Dx);
-        const int Fy = static_cast<int>(K == Count ? B.Y : A.Y + T * Dy);
-        const std::uint8_t* Src =
-            Table + static_cast<std::size_t>(((Fy & Mask) << Bits) | (Fx & Mask)) * StampBytes;
-        std::uint8_t* Dst = Corner + (Fy >> Bits) * Stride + (Fx >> Bits);
-        for (int R = 0; R < Side; ++R, Dst += Stride, Src += RowBytes)
-            MaxBytes<RowBytes>(Dst, Src);
+        StampDisk<RowBytes>(G, K == Count ? B : PixelPoint{A.X + T * Dx, A.Y + T * Dy});
     }
+}
+
+template <int RowBytes> inline void CurveRaster::StampDisk(const StampGrid& G, PixelPoint P) {
+    constexpr int Bits = SubpixelBits(RowBytes);
+    constexpr int Mask = (1 << Bits) - 1;
+    const int Fx = static_cast<int>(P.X);
+    const int Fy = static_cast<int>(P.Y);
+    // Locals, as the byte stores below could otherwise alias every field of G.
+    const std::ptrdiff_t Stride = G.Stride;
+    const int Side = G.Side;
+    const std::uint8_t* Src =
+        G.Table + static_cast<std::size_t>(((Fy & Mask) << Bits) | (Fx & Mask)) * G.StampBytes;
+    std::uint8_t* Dst = G.Corner + (Fy >> Bits) * Stride + (Fx >> Bits);
+    for (int R = 0; R < Side; ++R, Dst += Stride, Src += RowBytes)
+        MaxBytes<RowBytes>(Dst, Src);
 }
 
 template <int RowBytes>
@@ -292,7 +293,16 @@ void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin,
         if (Pts[K] == Pts[K - 1])
             continue;
         const PixelPoint B = Fixed(Pts[K].X * Sx, Pts[K].Y * Sy);
-        StampSegment<RowBytes>(G, Last, A, B, 0, 1);
+        const float Dx = B.X - A.X;
+        const float Dy = B.Y - A.Y;
+        // Most pieces of a deep curve are shorter than a step and follow on from the last stamp: they
+        // take the one disk at their end that StampSegment would give them.
+        if (A == Last && Dx * Dx + Dy * Dy <= G.Step * G.Step) {
+            StampDisk<RowBytes>(G, B);
+            Last = B;
+        } else {
+            StampSegment<RowBytes>(G, Last, A, B, 0, 1);
+        }
         A = B;
         Moved = true;
     }

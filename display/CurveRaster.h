@@ -102,6 +102,8 @@ class CurveRaster {
     static constexpr PixelPoint NoStamp{std::numeric_limits<float>::quiet_NaN(), 0};
     template <int RowBytes>
     void StampPolyline(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place);
+    // The pen's disk centred on P, in fixed point.
+    template <int RowBytes> static void StampDisk(const StampGrid& G, PixelPoint P);
     // A and B in fixed point; draws the part of A-B from T0 to T1.
     template <int RowBytes>
     static void StampSegment(const StampGrid& G, PixelPoint& Last, PixelPoint A, PixelPoint B, double T0,
