@@ -221,6 +221,51 @@ Generator Moved(Generator G, TFPoint Start) {
     return G;
 }
 
+// A tent of the given height whose first segment runs reversed and mirrored.
+Generator Peak(Real Height) {
+    Generator G = Tent(MakeAttr(-1, -1), FL);
+    G.GenPts[1] = FPoint(0.5L, Height);
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+// The shape laid from Start to End as it is, without normalising again (far out, that would overflow).
+Generator Spanning(Generator G, TFPoint Start, TFPoint End) {
+    G.GenPts[0] = Start;
+    G.GenPts[G.SegCount] = End;
+    return G;
+}
+
+// A first segment 10^4000 times longer than the base, which is plain; the second runs reversed. Laid on a
+// base of 10^1000, the tip lies beyond the largest value, and the reversed copy on the second segment runs
+// from a finite start to an infinite end. Its last vertex, a NaN, is stored through the plain segment.
+Generator Spike(TFPoint End) {
+    Generator G = Tent(Plain, MakeAttr(1, -1));
+    G.GenPts[1] = FPoint(0, 1e4000L);
+    EXPECT_TRUE(G.Normalize());
+    return Spanning(G, {1, 1}, End);
+}
+
+Generator SignedZeroOrigin() {
+    Generator G = Assorted(4);
+    G.UnitPts[0] = FPoint(-0.0L, -0.0L);
+    return G;
+}
+
+// Three vertices on the start, laid from Start towards End so that a -0 of Start survives in all three;
+// a copy running between two of them starts at +0 instead. The plain first segment stores that start in
+// reversed copies.
+Generator CollapsedStart(TFPoint Start, TFPoint End) {
+    Generator G;
+    G.SegCount = 3;
+    G.GenPts[1] = FPoint(0, 0);
+    G.GenPts[3] = FPoint(1, 0);
+    G.SegAttr[0] = Plain;
+    G.SegAttr[1] = MakeAttr(1, -1);
+    EXPECT_TRUE(G.Normalize());
+    return Spanning(G, Start, End);
+}
+
 struct ReferenceCase {
     const char* Name;
     Generator G;
@@ -262,6 +307,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"BeyondDoublePrecisionUp", Moved(Koch(1), {1e17L, 1e17L}), 6},
         ReferenceCase{"BeyondDoublePrecisionDown", Moved(Koch(-1), {-1e17L, -1e17L}), 6},
         ReferenceCase{"LoadedUnitPoints", Loaded(), 15},
+        ReferenceCase{"SignedZeroOrigin", Spanning(SignedZeroOrigin(), {-0.0L, 0.0L}, {1, -0.0L}), 8},
+        ReferenceCase{"SpikeUp", Spike({1 + 1e1000L, 1}), 3},
+        ReferenceCase{"SpikeLeft", Spike({1, 1 + 1e1000L}), 3},
+        ReferenceCase{"CollapsedOnMinusZeroX", CollapsedStart({-0.0L, 5}, {-1, 6}), 4},
+        ReferenceCase{"CollapsedOnMinusZeroY", CollapsedStart({5, -0.0L}, {4, -1}), 4},
+        ReferenceCase{"InfiniteEnd",
+                      Spanning(Assorted(4), {0, 1}, {std::numeric_limits<Real>::infinity(), 2}), 6},
+        ReferenceCase{"NaNEnd", Spanning(Assorted(4), {1, 0}, {2, std::numeric_limits<Real>::quiet_NaN()}),
+                      6},
+        ReferenceCase{"IntoSubnormals", Spanning(Peak(0.4L), {-0.0L, 1e-4925L}, {1e-4930L, 0}), 14},
         ReferenceCase{"OddOrder", WithAttr(Assorted(3), 1, TSegAttr{0, 1}), 9},
         ReferenceCase{"OddSide", WithAttr(Assorted(3), 0, TSegAttr{1, 2}), 9}),
     [](const auto& Info) { return std::string(Info.param.Name); });
