@@ -75,13 +75,15 @@ class RunWriter {
 
 // Rounds a point known to lie in the guard box, far within the 32-bit range.
 ScreenPoint RoundInside(TFPoint P) {
-    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)), static_cast<std::int32_t>(std::lrint(P.Y))};
+    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)),
+                       static_cast<std::int32_t>(std::lrint(P.Y))};
 }
 
 // Draws the curve cut at the guard box in extended precision, so every rounded point stays near the
 // picture. Pieces wholly outside are dropped; each remaining piece is drawn in runs. Map takes a stored
 // point to picture units.
-template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
+template <class MapFn>
+void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
     RunWriter Runs(C);
     // Only the rounded previous point is kept; the rare segment that needs cutting maps it again.
     // That leaves the x87 registers to the mapping.

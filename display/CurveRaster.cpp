@@ -3,8 +3,10 @@
 #include "LiangBarsky.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -88,6 +90,16 @@ template <int Bytes> void MaxBytes(std::uint8_t* Dst, const std::uint8_t* Src) {
 #endif
 }
 
+// Whether the Chunk bytes from P on are all 0.
+bool AllZero(const std::uint8_t* P) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(V, _mm_setzero_si128())) == 0xFFFF;
+#else
+    return std::all_of(P, P + Chunk, [](std::uint8_t B) { return B == 0; });
+#endif
+}
+
 // Stamp rows are 4 or 8 bytes for small pens, which keeps their table small, else whole chunks.
 int RowBytesFor(int Side) {
     return Side <= 4 ? 4 : Side <= 8 ? 8 : (Side + Chunk - 1) / Chunk * Chunk;
@@ -140,7 +152,7 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
         Stride = std::max(Stride, NeedStride);
         Cover.assign(Stride * (static_cast<std::size_t>(H) + 2 * static_cast<std::size_t>(Pad)), 0);
     }
-    Stamps.clear();
+    Stamps.reset();
     if (PenWidth <= 0 || Side > MaxStampSide)
         return;
     const int Subpixels = 1 << SubpixelBits(RowBytes);
@@ -156,22 +168,39 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
     Grid.Lift = static_cast<double>(Pad) * Subpixels;
     Grid.StampBytes = static_cast<std::size_t>(Side) * RowBytes;
     Grid.Stride = static_cast<std::ptrdiff_t>(Stride);
-    Stamps.assign(static_cast<std::size_t>(Subpixels) * Subpixels * Grid.StampBytes, 0);
-    Grid.Table = Stamps.data();
+    Stamps = StampTable(StampShape{Reach, Peak, Half, RowBytes, Subpixels});
+    Grid.Table = Stamps->data();
     Grid.Corner = &CoverAt(0, 0) - (Pad + Half) * (Grid.Stride + 1);
-    std::uint8_t* Out = Stamps.data();
+}
+
+std::shared_ptr<const std::vector<std::uint8_t>> CurveRaster::StampTable(const StampShape& Shape) {
+    // The window draws with one pen again and again, so the last table is kept.
+    static std::mutex Lock;
+    static StampShape LastShape;
+    static std::shared_ptr<const std::vector<std::uint8_t>> Last;
+    const std::lock_guard<std::mutex> Hold(Lock);
+    if (Last && LastShape == Shape)
+        return Last;
+    const int Side = 2 * Shape.Half + 1;
+    const int Subpixels = Shape.Subpixels;
+    auto Table = std::make_shared<std::vector<std::uint8_t>>(
+        static_cast<std::size_t>(Subpixels) * Subpixels * Side * Shape.RowBytes, 0);
+    std::uint8_t* Out = Table->data();
     for (int B = 0; B < Subpixels; ++B)
         for (int A = 0; A < Subpixels; ++A) {
             const float Fx = (static_cast<float>(A) + 0.5f) / static_cast<float>(Subpixels);
             const float Fy = (static_cast<float>(B) + 0.5f) / static_cast<float>(Subpixels);
-            for (int R = 0; R < Side; ++R, Out += RowBytes) {
-                const float Dy = static_cast<float>(R - Half) + 0.5f - Fy;
+            for (int R = 0; R < Side; ++R, Out += Shape.RowBytes) {
+                const float Dy = static_cast<float>(R - Shape.Half) + 0.5f - Fy;
                 for (int C = 0; C < Side; ++C) {
-                    const float Dx = static_cast<float>(C - Half) + 0.5f - Fx;
-                    Out[C] = CoverageByte(Reach, Peak, std::sqrt(Dx * Dx + Dy * Dy));
+                    const float Dx = static_cast<float>(C - Shape.Half) + 0.5f - Fx;
+                    Out[C] = CoverageByte(Shape.Reach, Shape.Peak, std::sqrt(Dx * Dx + Dy * Dy));
                 }
             }
         }
+    LastShape = Shape;
+    Last = std::move(Table);
+    return Last;
 }
 
 CurveRaster::RunPlace CurveRaster::PlaceRun(std::span<const ScreenPoint> Pts, double Margin) {
@@ -286,28 +315,37 @@ void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin,
         LastStamp = Last;
         return;
     }
-    // Nothing is cut: each point goes to fixed point once, by the same steps as above.
-    PixelPoint A = Fixed(Pts[0].X * Sx, Pts[0].Y * Sy);
+    // Nothing is cut: each point goes to fixed point once, by the same steps as above, a batch at a time
+    // in a loop of its own, which keeps the long chain of conversions out of the branching below.
+    constexpr std::size_t Batch = 64;
+    std::array<PixelPoint, Batch> Fx;
     bool Moved = false;
-    for (std::size_t K = 1; K < Pts.size(); ++K) {
-        if (Pts[K] == Pts[K - 1])
-            continue;
-        const PixelPoint B = Fixed(Pts[K].X * Sx, Pts[K].Y * Sy);
-        const float Dx = B.X - A.X;
-        const float Dy = B.Y - A.Y;
-        // Most pieces of a deep curve are shorter than a step and follow on from the last stamp: they
-        // take the one disk at their end that StampSegment would give them.
-        if (A == Last && Dx * Dx + Dy * Dy <= G.Step * G.Step) {
-            StampDisk<RowBytes>(G, B);
-            Last = B;
-        } else {
-            StampSegment<RowBytes>(G, Last, A, B, 0, 1);
+    for (std::size_t S = 0; S + 1 < Pts.size(); S += Batch - 1) {
+        const std::size_t N = std::min(Batch, Pts.size() - S);
+        for (std::size_t K = 0; K < N; ++K)
+            Fx[K] = Fixed(Pts[S + K].X * Sx, Pts[S + K].Y * Sy);
+        for (std::size_t K = 1; K < N; ++K) {
+            if (Pts[S + K] == Pts[S + K - 1])
+                continue;
+            const PixelPoint A = Fx[K - 1];
+            const PixelPoint B = Fx[K];
+            const float Dx = B.X - A.X;
+            const float Dy = B.Y - A.Y;
+            // Most pieces of a deep curve are shorter than a step and follow on from the last stamp: they
+            // take the one disk at their end that StampSegment would give them.
+            if (A == Last && Dx * Dx + Dy * Dy <= G.Step * G.Step) {
+                StampDisk<RowBytes>(G, B);
+                Last = B;
+            } else {
+                StampSegment<RowBytes>(G, Last, A, B, 0, 1);
+            }
+            Moved = true;
         }
-        A = B;
-        Moved = true;
     }
-    if (!Moved)
+    if (!Moved) {
+        const PixelPoint A = Fixed(Pts[0].X * Sx, Pts[0].Y * Sy);
         StampSegment<RowBytes>(G, Last, A, A, 0, 1);
+    }
     LastStamp = Last;
 }
 
@@ -396,19 +434,64 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
                        [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
                            ThinSegment(Narrow(A), Narrow(B), T0, T1);
                        });
-    else if (!Stamps.empty() && Grid.RowBytes == 4)
+    else if (Stamps && Grid.RowBytes == 4)
         StampPolyline<4>(Pts, Margin, Place);
-    else if (!Stamps.empty() && Grid.RowBytes == 8)
+    else if (Stamps && Grid.RowBytes == 8)
         StampPolyline<8>(Pts, Margin, Place);
-    else if (!Stamps.empty() && Grid.RowBytes == Chunk)
+    else if (Stamps && Grid.RowBytes == Chunk)
         StampPolyline<Chunk>(Pts, Margin, Place);
-    else if (!Stamps.empty())
+    else if (Stamps)
         StampPolyline<2 * Chunk>(Pts, Margin, Place);
     else
         ForEachSegment(Pts, Margin, Place,
                        [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double, double) {
                            SmoothSegment(Narrow(A), Narrow(B));
                        });
+}
+
+std::unique_ptr<CurveRaster> CurveRaster::Partner(TColor PenColor, int PenWidth) {
+    if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
+        Flush();
+    if (!Pending)
+        StartStroke(PenColor, PenWidth);
+    auto Other = std::make_unique<CurveRaster>(Target, Sx, Sy);
+    // The same padding, so that every point lands on the same fixed-point position as here.
+    Other->Pad = Pad;
+    Other->Stride = Stride;
+    Other->Cover.assign(Cover.size(), 0);
+    Other->Pending = true;
+    Other->PendingColor = PendingColor;
+    Other->PendingWidth = PendingWidth;
+    Other->Reach = Reach;
+    Other->Peak = Peak;
+    Other->Half = Half;
+    Other->Stamps = Stamps;
+    Other->Grid = Grid;
+    Other->Grid.Corner = Other->Cover.data() + (Grid.Corner - Cover.data());
+    return Other;
+}
+
+void CurveRaster::Absorb(CurveRaster& Other) {
+    if (!Other.Pending || Other.X0 > Other.X1) {
+        Other.Pending = false;
+        return;
+    }
+    const std::size_t Width = static_cast<std::size_t>(Other.X1 - Other.X0 + 1);
+    for (int J = Other.Y0; J <= Other.Y1; ++J) {
+        std::uint8_t* Mine = &CoverAt(Other.X0, J);
+        std::uint8_t* Theirs = &Other.CoverAt(Other.X0, J);
+        std::size_t I = 0;
+        for (; I + Chunk <= Width; I += Chunk)
+            MaxBytes<Chunk>(Mine + I, Theirs + I);
+        for (; I < Width; ++I)
+            Mine[I] = std::max(Mine[I], Theirs[I]);
+    }
+    X0 = std::min(X0, Other.X0);
+    Y0 = std::min(Y0, Other.Y0);
+    X1 = std::max(X1, Other.X1);
+    Y1 = std::max(Y1, Other.Y1);
+    LastStamp = Other.LastStamp;
+    Other.Pending = false;
 }
 
 void CurveRaster::Flush() {
@@ -421,6 +504,11 @@ void CurveRaster::Flush() {
         std::uint8_t* Cv = &CoverAt(0, J);
         auto* Px = reinterpret_cast<std::uint32_t*>(Target.scanLine(J));
         for (int I = X0; I <= X1; ++I) {
+            if (I + Chunk <= X1 + 1 && AllZero(Cv + I)) {
+                // Most of the box is background: skipped a chunk at a time.
+                I += Chunk - 1;
+                continue;
+            }
             const std::uint32_t A = Cv[I];
             if (A == 0)
                 continue;

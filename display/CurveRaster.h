@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,13 @@ class CurveRaster {
     void Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth);
     // Paints the pending stroke into the image. Also done by FillRect and on destruction.
     void Flush();
+    // A raster with this one's pending stroke in the given pen, started here if need be, and its own
+    // coverage: it can draw part of the stroke's polylines on another thread. It never paints; Absorb
+    // takes its part back.
+    std::unique_ptr<CurveRaster> Partner(TColor PenColor, int PenWidth);
+    // Takes back the coverage of a partner: a pixel keeps the larger coverage, so the stroke is the same
+    // however its polylines were shared out. The partner is left with nothing pending.
+    void Absorb(CurveRaster& Other);
 
   private:
     struct PixelPoint {
@@ -109,8 +117,19 @@ class CurveRaster {
     static void StampSegment(const StampGrid& G, PixelPoint& Last, PixelPoint A, PixelPoint B, double T0,
                              double T1);
 
-    int Half = 0;                     // stamp pixels on each side of the centre's pixel
-    std::vector<std::uint8_t> Stamps; // empty when the pen is too wide for stamps
+    int Half = 0; // stamp pixels on each side of the centre's pixel
+    // What a table of stamps depends on.
+    struct StampShape {
+        float Reach = 0;
+        float Peak = 0;
+        int Half = 0;
+        int RowBytes = 0;
+        int Subpixels = 0;
+
+        friend bool operator==(const StampShape&, const StampShape&) = default;
+    };
+    static std::shared_ptr<const std::vector<std::uint8_t>> StampTable(const StampShape& Shape);
+    std::shared_ptr<const std::vector<std::uint8_t>> Stamps; // null when the pen is too wide for stamps
     StampGrid Grid;
     PixelPoint LastStamp = NoStamp;
 };

@@ -15,13 +15,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace {
 // Picture units are pixels of a 96 dpi reference screen.
 constexpr qreal PointsPerUnit = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
+// Strokes of at least this many points are drawn by two threads when there are two cores.
+constexpr std::size_t SharedStrokePoints = 20000;
 // How far a target may lie off whole device pixels and still be painted by the raster path.
 constexpr qreal PixelSlack = 1e-6;
 
@@ -79,6 +83,10 @@ void PaintOp(PainterCanvas& Out, const RecordedOp& Op, std::span<const ScreenPoi
     }
 }
 } // namespace
+
+int RecordingCanvas::DefaultThreads() {
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 void RecordingCanvas::Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text) {
     RecordedOp Op;
@@ -154,7 +162,7 @@ void RecordingCanvas::Replay(QPainter& Painter, const QRectF& Target) const {
     }
     QImage Layer(Pixels.size(), QImage::Format_ARGB32_Premultiplied);
     Layer.fill(Qt::transparent);
-    RasterReplay(Layer);
+    RasterReplay(Layer, DefaultThreads());
     // Laid on pixel for pixel: the world transform is set to undo whatever the device itself scales by.
     Painter.save();
     Painter.setWorldTransform(QTransform());
@@ -176,7 +184,7 @@ void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const
     Painter.restore();
 }
 
-void RecordingCanvas::RasterReplay(QImage& Img) const {
+void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     if (W < 1 || H < 1 || Img.isNull())
         return;
     const double Sx = static_cast<double>(Img.width()) / W;
@@ -185,18 +193,56 @@ void RecordingCanvas::RasterReplay(QImage& Img) const {
     // Opened only for the operations the raster does not paint, and closed before it paints again.
     std::unique_ptr<QPainter> Painter;
     std::unique_ptr<PainterCanvas> Out;
-    for (const RecordedOp& Op : Recorded) {
+    const auto IsLine = [](const RecordedOp& Op) {
+        return Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline;
+    };
+    for (std::size_t I = 0; I < Recorded.size(); ++I) {
+        const RecordedOp& Op = Recorded[I];
         const std::span<const ScreenPoint> Pts = PointsOf(Op);
         const CanvasState& S = Op.State;
-        const bool ByRaster = Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline ||
-                              (Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid);
+        const bool ByRaster =
+            IsLine(Op) || (Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid);
         if (ByRaster) {
             Out.reset();
             Painter.reset();
-            if (Op.What == RecordedOp::Kind::FillRect)
+            if (Op.What == RecordedOp::Kind::FillRect) {
                 Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
-            else
-                Raster.Polyline(Pts, S.PenColor, S.PenWidth);
+                continue;
+            }
+            // The lines that follow in the same pen form one stroke; a long one is shared by two threads.
+            std::size_t End = I + 1;
+            std::size_t PointCount = Pts.size();
+            while (End < Recorded.size() && IsLine(Recorded[End]) &&
+                   Recorded[End].State.PenColor == S.PenColor && Recorded[End].State.PenWidth == S.PenWidth)
+                PointCount += static_cast<std::size_t>(Recorded[End++].Count);
+            std::size_t Split = End;
+            std::size_t FirstHalf = 0;
+            if (Threads > 1 && PointCount >= SharedStrokePoints)
+                for (Split = I; Split < End && FirstHalf < PointCount / 2; ++Split)
+                    FirstHalf += static_cast<std::size_t>(Recorded[Split].Count);
+            std::unique_ptr<CurveRaster> Part;
+            std::jthread Helper;
+            std::exception_ptr Failure;
+            if (Split < End) {
+                Part = Raster.Partner(S.PenColor, S.PenWidth);
+                Helper = std::jthread([&] {
+                    try {
+                        for (std::size_t K = Split; K < End; ++K)
+                            Part->Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
+                    } catch (...) {
+                        Failure = std::current_exception();
+                    }
+                });
+            }
+            for (std::size_t K = I; K < Split; ++K)
+                Raster.Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
+            if (Helper.joinable()) {
+                Helper.join();
+                if (Failure)
+                    std::rethrow_exception(Failure);
+                Raster.Absorb(*Part);
+            }
+            I = End - 1;
             continue;
         }
         Raster.Flush();
@@ -210,10 +256,10 @@ void RecordingCanvas::RasterReplay(QImage& Img) const {
     }
 }
 
-QImage RecordingCanvas::ToImage(QSize Size) const {
+QImage RecordingCanvas::ToImage(QSize Size, int Threads) const {
     QImage Img(Size, QImage::Format_RGB32);
     Img.fill(Qt::white);
-    RasterReplay(Img);
+    RasterReplay(Img, Threads);
     return Img;
 }
 

@@ -61,8 +61,11 @@ class RecordingCanvas final : public Canvas {
     QByteArray ToSvg() const;
     QByteArray ToPdf() const;
     // The picture stretched over an image of the given size (white where nothing is drawn), through
-    // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide.
-    QImage ToImage(QSize Size) const;
+    // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide. A long stroke is
+    // shared by Threads threads (1 or 2); the image is the same either way.
+    QImage ToImage(QSize Size, int Threads = DefaultThreads()) const;
+    // 2 on a machine with two cores or more, else 1.
+    static int DefaultThreads();
 
   protected:
     void DrawLine(ScreenPoint From, ScreenPoint To) override;
@@ -70,7 +73,7 @@ class RecordingCanvas final : public Canvas {
   private:
     void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
     // The picture stretched over all of Img (Format_RGB32 or Format_ARGB32_Premultiplied).
-    void RasterReplay(QImage& Img) const;
+    void RasterReplay(QImage& Img, int Threads) const;
 
     int W;
     int H;

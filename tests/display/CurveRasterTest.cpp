@@ -348,4 +348,34 @@ TEST(CurveRasterTest, ReplayOntoAnImageMatchesToImage) {
     }
 }
 
+struct ThreadCase {
+    const char* Name;
+    Generator (*Shape)();
+    int Depth, ZoomClicks, PenItem;
+};
+
+class SharedStroke : public ::testing::TestWithParam<ThreadCase> {};
+
+// A long stroke shared out between two threads paints exactly the pixels one thread paints.
+TEST_P(SharedStroke, TwoThreadsPaintWhatOnePaints) {
+    const ThreadCase& T = GetParam();
+    const RecordingCanvas C = CurveOf(T.Shape, T.Depth, T.ZoomClicks, T.PenItem);
+    const QSize Size(ImageW, ImageH);
+    const QImage One = C.ToImage(Size, 1);
+    EXPECT_EQ(Compare(C.ToImage(Size, 2), One, QRect(QPoint(0, 0), Size)).Max, 0);
+    int Inked = 0;
+    for (int Y = 0; Y < ImageH; ++Y)
+        for (int X = 0; X < ImageW; ++X)
+            Inked += One.pixelColor(X, Y) != ToQColor(Back) ? 1 : 0;
+    EXPECT_GT(Inked, ImageW * ImageH / 50) << "the curve covers a good part of the image";
+}
+
+INSTANTIATE_TEST_SUITE_P(Strokes, SharedStroke,
+                         ::testing::Values(ThreadCase{"ThinPen", ThreeSegments, 10, 0, 0},
+                                           ThreadCase{"Pen2", ThreeSegments, 10, 0, 2},
+                                           ThreadCase{"Zoom4Pen2", ThreeSegments, 10, 4, 2},
+                                           ThreadCase{"DragonPen5", Dragon, 15, 0, 5},
+                                           ThreadCase{"Zoom2Pen10", ThreeSegments, 10, 2, 10}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 } // namespace
