@@ -84,10 +84,6 @@ void PaintOp(PainterCanvas& Out, const RecordedOp& Op, std::span<const ScreenPoi
 }
 } // namespace
 
-int RecordingCanvas::DefaultThreads() {
-    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
-
 void RecordingCanvas::Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text) {
     RecordedOp Op;
     Op.What = What;

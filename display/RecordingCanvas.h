@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "Threads.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -64,8 +65,6 @@ class RecordingCanvas final : public Canvas {
     // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide. A long stroke is
     // shared by Threads threads (1 or 2); the image is the same either way.
     QImage ToImage(QSize Size, int Threads = DefaultThreads()) const;
-    // 2 on a machine with two cores or more, else 1.
-    static int DefaultThreads();
 
   protected:
     void DrawLine(ScreenPoint From, ScreenPoint To) override;
