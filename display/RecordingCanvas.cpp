@@ -180,6 +180,49 @@ void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const
     Painter.restore();
 }
 
+namespace {
+bool IsLine(const RecordedOp& Op) {
+    return Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline;
+}
+} // namespace
+
+void RecordingCanvas::RasterStroke(CurveRaster& Raster, std::size_t First, std::size_t End,
+                                   int Threads) const {
+    const CanvasState& S = Recorded[First].State;
+    std::size_t PointCount = 0;
+    for (std::size_t K = First; K < End; ++K)
+        PointCount += static_cast<std::size_t>(Recorded[K].Count);
+    // A long stroke is cut in two halves of about as many points, the second drawn by another thread.
+    std::size_t Split = End;
+    if (Threads > 1 && PointCount >= SharedStrokePoints) {
+        std::size_t FirstHalf = 0;
+        for (Split = First; Split < End && FirstHalf < PointCount / 2; ++Split)
+            FirstHalf += static_cast<std::size_t>(Recorded[Split].Count);
+    }
+    std::unique_ptr<CurveRaster> Part;
+    std::exception_ptr Failure;
+    std::jthread Helper;
+    if (Split < End) {
+        Part = Raster.Partner(S.PenColor, S.PenWidth);
+        Helper = std::jthread([&] {
+            try {
+                for (std::size_t K = Split; K < End; ++K)
+                    Part->Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
+            } catch (...) {
+                Failure = std::current_exception();
+            }
+        });
+    }
+    for (std::size_t K = First; K < Split; ++K)
+        Raster.Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
+    if (Helper.joinable()) {
+        Helper.join();
+        if (Failure)
+            std::rethrow_exception(Failure);
+        Raster.Absorb(*Part);
+    }
+}
+
 void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     if (W < 1 || H < 1 || Img.isNull())
         return;
@@ -189,56 +232,27 @@ void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     // Opened only for the operations the raster does not paint, and closed before it paints again.
     std::unique_ptr<QPainter> Painter;
     std::unique_ptr<PainterCanvas> Out;
-    const auto IsLine = [](const RecordedOp& Op) {
-        return Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline;
-    };
     for (std::size_t I = 0; I < Recorded.size(); ++I) {
         const RecordedOp& Op = Recorded[I];
         const std::span<const ScreenPoint> Pts = PointsOf(Op);
         const CanvasState& S = Op.State;
-        const bool ByRaster =
-            IsLine(Op) || (Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid);
-        if (ByRaster) {
+        const bool SolidFill = Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid;
+        if (IsLine(Op) || SolidFill) {
             Out.reset();
             Painter.reset();
-            if (Op.What == RecordedOp::Kind::FillRect) {
-                Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
-                continue;
-            }
-            // The lines that follow in the same pen form one stroke; a long one is shared by two threads.
+        }
+        if (IsLine(Op)) {
+            // The lines that follow in the same pen are one stroke.
             std::size_t End = I + 1;
-            std::size_t PointCount = Pts.size();
             while (End < Recorded.size() && IsLine(Recorded[End]) &&
                    Recorded[End].State.PenColor == S.PenColor && Recorded[End].State.PenWidth == S.PenWidth)
-                PointCount += static_cast<std::size_t>(Recorded[End++].Count);
-            std::size_t Split = End;
-            std::size_t FirstHalf = 0;
-            if (Threads > 1 && PointCount >= SharedStrokePoints)
-                for (Split = I; Split < End && FirstHalf < PointCount / 2; ++Split)
-                    FirstHalf += static_cast<std::size_t>(Recorded[Split].Count);
-            std::unique_ptr<CurveRaster> Part;
-            std::jthread Helper;
-            std::exception_ptr Failure;
-            if (Split < End) {
-                Part = Raster.Partner(S.PenColor, S.PenWidth);
-                Helper = std::jthread([&] {
-                    try {
-                        for (std::size_t K = Split; K < End; ++K)
-                            Part->Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
-                    } catch (...) {
-                        Failure = std::current_exception();
-                    }
-                });
-            }
-            for (std::size_t K = I; K < Split; ++K)
-                Raster.Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
-            if (Helper.joinable()) {
-                Helper.join();
-                if (Failure)
-                    std::rethrow_exception(Failure);
-                Raster.Absorb(*Part);
-            }
+                ++End;
+            RasterStroke(Raster, I, End, Threads);
             I = End - 1;
+            continue;
+        }
+        if (SolidFill) {
+            Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
             continue;
         }
         Raster.Flush();

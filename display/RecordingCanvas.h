@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+class CurveRaster;
 class QPainter;
 
 // One recorded drawing call with the pen, brush and font it was drawn with. Its points live in the
@@ -73,6 +74,8 @@ class RecordingCanvas final : public Canvas {
     void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
     // The picture stretched over all of Img (Format_RGB32 or Format_ARGB32_Premultiplied).
     void RasterReplay(QImage& Img, int Threads) const;
+    // The lines First to End - 1, all in one pen, as one stroke of the raster.
+    void RasterStroke(CurveRaster& Raster, std::size_t First, std::size_t End, int Threads) const;
 
     int W;
     int H;
