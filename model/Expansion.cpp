@@ -111,7 +111,8 @@ template <int FixedN> class Walk {
                 Child[Kind][k] = static_cast<std::int8_t>(
                     KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k])));
         }
-        StartIsOrigin = Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0;
+        Shortcuts =
+            Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0 && Gen.UnitPts[N].X == 1 && Gen.UnitPts[N].Y == 0;
         Last = Line.Pts.data() + (Tpolyline::Capacity - 1);
     }
 
@@ -178,20 +179,30 @@ template <int FixedN> class Walk {
         }
     }
 
-    // Places the whole copy of Kind on A-B into Q. The vertex from UnitPts[0], first in a forward copy and
-    // last in a reversed one, is a copy of the way's start when the arithmetic would give its bits anyway;
-    // that saves the vertex and its two extended stores.
+    // Places the whole copy of Kind on A-B into Q; on a way whose ends pass KeepsStart, its two end vertices
+    // take shortcuts that give the same bits (see there). A forward copy starts with the vertex of
+    // UnitPts[0] and ends with the one of UnitPts[N], a reversed one the other way round.
     void PlaceInner(const Vertex& A, const Vertex& B, int Kind, Vertex* Q) {
         const bool Reversed = Kind & 2;
         const Vertex& S = Reversed ? B : A;
         const Vertex& E = Reversed ? A : B;
-        if (!StartIsOrigin || !KeepsStart(S, E)) {
+        if (!Shortcuts || !KeepsStart(S, E)) {
             PlaceAll(A, B, Kind, Q);
             return;
         }
-        const int From = Reversed ? 0 : 1;
-        std::memcpy(static_cast<void*>(Q + (Reversed ? Count() : 0)), &S, sizeof(Vertex));
-        Span<1>(S, E, Table[Kind].data() + From, Q + From);
+        const int n = Count();
+        const Real SX = S.X, SY = S.Y;
+        const Real DX = E.X - SX;
+        const Real DY = E.Y - SY;
+        std::memcpy(static_cast<void*>(Q + (Reversed ? n : 0)), &S, sizeof(Vertex));
+        Vertex& Far = Q[Reversed ? 0 : n];
+        Far.X = DX + SX;
+        Far.Y = DY + SY;
+        const Step* T = Table[Kind].data();
+        for (int j = 1; j < n; ++j) {
+            Q[j].X = (DX * T[j].UX - DY * T[j].V) + SX;
+            Q[j].Y = (DX * T[j].V + DY * T[j].UX) + SY;
+        }
     }
 
     // Kept out of line so that the common path above keeps its registers.
@@ -199,11 +210,13 @@ template <int FixedN> class Walk {
         Place<0>(A, B, Kind, Q);
     }
 
-    // Whether (D.X * 0 - D.Y * 0) + S.X and its Y twin give S's bits, D = E - S: they do when D is finite
-    // (the products are zeros) and S has no zero coordinate (a zero sum takes its sign from the zeros). Read
-    // from the exponent fields: E and S below the top binade keep E - S finite; S is normal, so not zero.
-    // Every vertex below the first copy is a result of this arithmetic, so none is an unnormal or carries
-    // more precision than a sum would keep.
+    // Whether the vertices of UnitPts[0] and UnitPts[N] on the way S-E, D = E - S, are S and S + D bit for
+    // bit. The first is (D.X * 0 - D.Y * 0) + S.X and its Y twin: with D finite the products are zeros, and
+    // with S no zero the sum is S (a zero sum would take its sign from the zeros). The second is
+    // (D.X * 1 - D.Y * 0) + S.X, (D.X * 0 + D.Y * 1) + S.Y: D and a zero make D unless D is a zero, and then
+    // the sum is S either way. Read from the exponent fields: E and S below the top binade keep E - S
+    // finite; S is normal, so not zero. Every vertex below the first copy is a result of this arithmetic,
+    // so none is an unnormal or carries more precision than a sum would keep.
     static bool KeepsStart(const Vertex& S, const Vertex& E) {
         if constexpr (ExtendedLayout) {
             constexpr std::uint32_t Top = 0x7FFE;
@@ -403,7 +416,7 @@ template <int FixedN> class Walk {
     Tpolyline& Line;
     std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table;
     std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
-    bool StartIsOrigin = false; // UnitPts[0] is (0, 0), signs aside
+    bool Shortcuts = false; // UnitPts[0] is (0, 0) and UnitPts[N] is (1, 0), signs of zeros aside
     TFPoint* Out = nullptr;
     const TFPoint* Last = nullptr;
     Real MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;

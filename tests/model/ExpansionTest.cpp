@@ -197,6 +197,16 @@ Generator Loaded() {
     return G;
 }
 
+// A file's UnitPts with only the first or only the last vertex off its normalised place.
+Generator LoadedOneEnd(bool First) {
+    Generator G = Tent(MakeAttr(1, -1), FL);
+    if (First)
+        G.UnitPts[0] = FPoint(-1e-19L, 0);
+    else
+        G.UnitPts[2] = FPoint(1 - 1e-19L, 1e-19L);
+    return G;
+}
+
 // Koch's curve along the x axis in direction Dir (+1 or -1); it stays on the left of its way, above the axis
 // when it runs right and below when it runs left.
 Generator Koch(Real Dir) {
@@ -266,6 +276,19 @@ Generator CollapsedStart(TFPoint Start, TFPoint End) {
     return Spanning(G, Start, End);
 }
 
+// The apex twice: copies on the segment between the two copies run nowhere, D = (0, 0).
+Generator RepeatedApex() {
+    Generator G;
+    G.SegCount = 3;
+    G.GenPts[1] = FPoint(0.5L, 0.5L);
+    G.GenPts[2] = FPoint(0.5L, 0.5L);
+    G.GenPts[3] = FPoint(1, 0);
+    G.SegAttr[1] = MakeAttr(-1, -1);
+    G.SegAttr[2] = MakeAttr(1, -1);
+    EXPECT_TRUE(G.Normalize());
+    return Spanning(G, {0.25L, 2}, {-1, 3});
+}
+
 struct ReferenceCase {
     const char* Name;
     Generator G;
@@ -307,6 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"BeyondDoublePrecisionUp", Moved(Koch(1), {1e17L, 1e17L}), 6},
         ReferenceCase{"BeyondDoublePrecisionDown", Moved(Koch(-1), {-1e17L, -1e17L}), 6},
         ReferenceCase{"LoadedUnitPoints", Loaded(), 15},
+        ReferenceCase{"LoadedFirstUnitPoint", LoadedOneEnd(true), 12},
+        ReferenceCase{"LoadedLastUnitPoint", LoadedOneEnd(false), 12},
+        ReferenceCase{"RepeatedApex", RepeatedApex(), 7},
         ReferenceCase{"SignedZeroOrigin", Spanning(SignedZeroOrigin(), {-0.0L, 0.0L}, {1, -0.0L}), 8},
         ReferenceCase{"SpikeUp", Spike({1 + 1e1000L, 1}), 3},
         ReferenceCase{"SpikeLeft", Spike({1, 1 + 1e1000L}), 3},
