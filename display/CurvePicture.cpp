@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <thread>
-#include <vector>
 
 namespace {
 constexpr Real FitFill = 0.95L; // the fitted bounding box fills 95 % of the picture
@@ -77,106 +75,61 @@ class RunWriter {
 
 // Rounds a point known to lie in the guard box, far within the 32-bit range.
 ScreenPoint RoundInside(TFPoint P) {
-    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)),
-                       static_cast<std::int32_t>(std::lrint(P.Y))};
+    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)), static_cast<std::int32_t>(std::lrint(P.Y))};
 }
-
-// Where one stored point lands against the guard box, worked out ahead of the drawing.
-struct PlacedPoint {
-    ScreenPoint Rounded; // only for points inside
-    std::int8_t Beyond;
-    bool Inside;
-};
-
-template <class MapFn>
-void PlacePoints(const Tpolyline& Line, std::int32_t From, std::int32_t To, const GuardBox& Guard, MapFn& Map,
-                 PlacedPoint* Out) {
-    for (std::int32_t I = From; I < To; ++I) {
-        const TFPoint M = Map(Line.Pts[I]);
-        const bool Inside = Guard.Holds(M);
-        Out[I - From] = PlacedPoint{Inside ? RoundInside(M) : ScreenPoint{},
-                                    static_cast<std::int8_t>(Guard.Beyond(M)), Inside};
-    }
-}
-
-// Curves of at least this many points have the second half of their points placed by another thread,
-// when there are two, while the first half is drawn.
-constexpr std::int32_t SharedMappingPoints = 20000;
-// Points placed at a time by the drawing thread, few enough to stay in the nearest cache.
-constexpr std::int32_t PlaceBlock = 1024;
 
 // Draws the curve cut at the guard box in extended precision, so every rounded point stays near the
 // picture. Pieces wholly outside are dropped; each remaining piece is drawn in runs. Map takes a stored
 // point to picture units.
-template <class MapFn>
-void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, int Threads, MapFn&& Map) {
-    const std::int32_t N = Line.Count + 1;
-    const bool Shared = N >= SharedMappingPoints && Threads > 1;
-    const std::int32_t Mid = Shared ? N / 2 : N;
-    // Kept from one picture to the next, so that a redraw does not fault in fresh pages.
-    thread_local std::vector<PlacedPoint> Spare;
-    std::vector<PlacedPoint>& Later = Spare; // the helper must see this thread's buffer, not its own
-    std::jthread Helper;
-    if (Shared) {
-        Later.resize(static_cast<std::size_t>(N - Mid));
-        Helper = std::jthread([&] { PlacePoints(Line, Mid, N, Guard, Map, Later.data()); });
-    }
-
+template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
     RunWriter Runs(C);
-    PlacedPoint Prev{};
-    // The segment from point I - 1 to point I, Cur being where point I lands.
-    const auto Segment = [&](std::int32_t I, const PlacedPoint& Cur) {
-        if (Prev.Inside && Cur.Inside) {
+    // Only the rounded previous point is kept; the rare segment that needs cutting maps it again.
+    // That leaves the x87 registers to the mapping.
+    const TFPoint First = Map(Line.Pts[0]);
+    bool PrevInside = Guard.Holds(First);
+    int PrevBeyond = Guard.Beyond(First);
+    ScreenPoint PrevRounded = PrevInside ? RoundInside(First) : ScreenPoint{};
+    for (std::int32_t I = 1; I <= Line.Count; ++I) {
+        const TFPoint Cur = Map(Line.Pts[I]);
+        const bool CurInside = Guard.Holds(Cur);
+        const int CurBeyond = Guard.Beyond(Cur);
+        if (PrevInside && CurInside) {
             // With both ends inside, the cut keeps the whole segment (rounding is monotonic), so it is
             // not worked out.
             if (!Runs.PieceStarted())
-                Runs.Push(Prev.Rounded);
-            Runs.Push(Cur.Rounded);
-        } else if ((Prev.Beyond & Cur.Beyond) != 0) {
+                Runs.Push(PrevRounded);
+            PrevRounded = RoundInside(Cur);
+            Runs.Push(PrevRounded);
+        } else if ((PrevBeyond & CurBeyond) != 0) {
             // Both ends beyond the same side: nothing of the segment is inside. Most of a zoomed-in
             // curve is like this.
             Runs.Flush();
         } else {
-            const TFPoint A = Map(Line.Pts[I - 1]);
-            const TFPoint B = Map(Line.Pts[I]);
+            const TFPoint Prev = Map(Line.Pts[I - 1]);
             Real T0 = 0;
             Real T1 = 1;
-            if (ClipSegment(A, B, Guard, T0, T1)) {
+            if (ClipSegment(Prev, Cur, Guard, T0, T1)) {
                 if (T0 > 0 || !Runs.PieceStarted()) {
                     Runs.Flush();
-                    Runs.Push(Round(CutPoint(A, B, T0, Guard)));
+                    Runs.Push(Round(CutPoint(Prev, Cur, T0, Guard)));
                 }
-                Runs.Push(Round(CutPoint(A, B, T1, Guard)));
+                Runs.Push(Round(CutPoint(Prev, Cur, T1, Guard)));
                 if (T1 < 1)
                     Runs.Flush();
             } else {
                 Runs.Flush();
             }
+            if (CurInside)
+                PrevRounded = RoundInside(Cur);
         }
-        Prev = Cur;
-    };
-
-    std::array<PlacedPoint, PlaceBlock> Block;
-    for (std::int32_t From = 0; From < Mid; From += PlaceBlock) {
-        const std::int32_t To = std::min(Mid, From + PlaceBlock);
-        PlacePoints(Line, From, To, Guard, Map, Block.data());
-        for (std::int32_t I = From; I < To; ++I) {
-            if (I == 0)
-                Prev = Block[0];
-            else
-                Segment(I, Block[static_cast<std::size_t>(I - From)]);
-        }
-    }
-    if (Shared) {
-        Helper.join();
-        for (std::int32_t I = Mid; I < N; ++I)
-            Segment(I, Later[static_cast<std::size_t>(I - Mid)]);
+        PrevInside = CurInside;
+        PrevBeyond = CurBeyond;
     }
     Runs.Flush();
 }
 } // namespace
 
-void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit, int Threads) {
+void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) {
     Real Factor = 1;
     Real OffX = 0;
     Real OffY = 0;
@@ -199,13 +152,13 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit, 
 
     const GuardBox Guard{-ClipGuard, static_cast<Real>(MetaWidth) + ClipGuard, -ClipGuard, MetaH + ClipGuard};
     if (AutoFit) {
-        DrawClipped(Line, C, Guard, Threads, [&, V = View](const TFPoint& W) {
+        DrawClipped(Line, C, Guard, [&, V = View](const TFPoint& W) {
             const TFPoint M = V.WorldToMeta(W);
             return FPoint(Factor * M.X + OffX, Factor * M.Y + OffY);
         });
     } else {
         // Without the fit the factor is 1 and the offsets 0, which change no rounded point.
-        DrawClipped(Line, C, Guard, Threads, [V = View](const TFPoint& W) { return V.WorldToMeta(W); });
+        DrawClipped(Line, C, Guard, [V = View](const TFPoint& W) { return V.WorldToMeta(W); });
     }
 }
 

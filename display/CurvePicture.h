@@ -3,7 +3,6 @@
 #include "Canvas.h"
 #include "RecordingCanvas.h"
 #include "TColor.h"
-#include "Threads.h"
 #include "Tpolyline.h"
 #include "Viewport.h"
 
@@ -29,6 +28,4 @@ RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, co
 
 // Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
 // and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.
-// A long curve has its points mapped by Threads threads (1 or 2); the drawing is the same either way.
-void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit,
-          int Threads = DefaultThreads());
+void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit);

@@ -252,28 +252,4 @@ TEST(CurvePictureTest, ClippingLeavesOnPictureCurvesAsTheyWere) {
     }
 }
 
-// A long curve has half its points mapped by a second thread: the picture is the same, point for point,
-// whether the guard box cuts it or not.
-TEST(CurvePictureTest, TwoThreadsDrawWhatOneDraws) {
-    Tpolyline L;
-    BuildCurve(Dragon(), L, 15); // 32,769 points
-    struct View {
-        int Clicks;
-        bool AutoFit;
-    };
-    for (const View T : {View{0, false}, View{0, true}, View{6, false}, View{40, false}}) {
-        Viewport V = DefaultView();
-        for (int I = 0; I < T.Clicks; ++I) {
-            const ScreenPoint S = V.WorldToScreen(L.Pts[L.Count / 3]);
-            ApplyZoomClick(V, MouseButton::Left, KeySet{}, S.X, S.Y, 636, 631);
-        }
-        RecordingCanvas One(MetaWidth, V.MetaHeight);
-        RecordingCanvas Two(MetaWidth, V.MetaHeight);
-        Draw(L, One, V, T.AutoFit, 1);
-        Draw(L, Two, V, T.AutoFit, 2);
-        EXPECT_FALSE(PolylinesOf(One).empty()) << T.Clicks << " clicks";
-        EXPECT_EQ(PolylinesOf(Two), PolylinesOf(One)) << T.Clicks << " clicks, fit " << T.AutoFit;
-    }
-}
-
 } // namespace
