@@ -75,24 +75,26 @@ class RunWriter {
 
 // Rounds a point known to lie in the guard box, far within the 32-bit range.
 ScreenPoint RoundInside(TFPoint P) {
-    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)), static_cast<std::int32_t>(std::lrint(P.Y))};
+    return ScreenPoint{static_cast<std::int32_t>(std::lrint(P.X)),
+                       static_cast<std::int32_t>(std::lrint(P.Y))};
 }
 
 // Draws the curve cut at the guard box in extended precision, so every rounded point stays near the
 // picture. Pieces wholly outside are dropped; each remaining piece is drawn in runs. Map takes a stored
 // point to picture units.
-template <class MapFn> void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
+template <class MapFn>
+void DrawClipped(const Tpolyline& Line, Canvas& C, const GuardBox& Guard, MapFn&& Map) {
     RunWriter Runs(C);
     // Only the rounded previous point is kept; the rare segment that needs cutting maps it again.
     // That leaves the x87 registers to the mapping.
     const TFPoint First = Map(Line.Pts[0]);
     bool PrevInside = Guard.Holds(First);
-    int PrevBeyond = Guard.Beyond(First);
+    int PrevBeyond = PrevInside ? 0 : Guard.Beyond(First);
     ScreenPoint PrevRounded = PrevInside ? RoundInside(First) : ScreenPoint{};
     for (std::int32_t I = 1; I <= Line.Count; ++I) {
         const TFPoint Cur = Map(Line.Pts[I]);
         const bool CurInside = Guard.Holds(Cur);
-        const int CurBeyond = Guard.Beyond(Cur);
+        const int CurBeyond = CurInside ? 0 : Guard.Beyond(Cur);
         if (PrevInside && CurInside) {
             // With both ends inside, the cut keeps the whole segment (rounding is monotonic), so it is
             // not worked out.

@@ -141,7 +141,8 @@ void CurveRaster::StartStroke(TColor PenColor, int PenWidth) {
     const float Radius = PenWidth > 0 ? static_cast<float>(PenWidth * std::sqrt(Sx * Sy) / 2) : 0.5f;
     Reach = Radius + 0.5f;
     Peak = std::min(2 * Radius, 1.0f);
-    Half = PenWidth > 0 ? CeilToInt(Reach + 0.5f) - 1 : 0;
+    // At least one pixel around the centre's, which the stamps' unrolled rows rely on.
+    Half = PenWidth > 0 ? std::max(1, CeilToInt(Reach + 0.5f) - 1) : 0;
     const int Side = 2 * Half + 1;
     const int RowBytes = RowBytesFor(Side);
     const int NeedPad = CeilToInt(Reach + static_cast<float>(CutMargin)) + Half + 2;
@@ -289,9 +290,10 @@ template <int RowBytes> inline void CurveRaster::StampDisk(const StampGrid& G, P
     constexpr int Mask = (1 << Bits) - 1;
     const int Fx = static_cast<int>(P.X);
     const int Fy = static_cast<int>(P.Y);
-    // Locals, as the byte stores below could otherwise alias every field of G.
+    // Locals, as the byte stores below could otherwise alias every field of G. Rows of 4 bytes only come
+    // with stamps of 3 x 3 pixels, so that loop is unrolled.
     const std::ptrdiff_t Stride = G.Stride;
-    const int Side = G.Side;
+    const int Side = RowBytes == 4 ? 3 : G.Side;
     const std::uint8_t* Src =
         G.Table + static_cast<std::size_t>(((Fy & Mask) << Bits) | (Fx & Mask)) * G.StampBytes;
     std::uint8_t* Dst = G.Corner + (Fy >> Bits) * Stride + (Fx >> Bits);
