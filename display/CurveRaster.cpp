@@ -333,9 +333,10 @@ void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin,
             const PixelPoint B = Fx[K];
             const float Dx = B.X - A.X;
             const float Dy = B.Y - A.Y;
-            // Most pieces of a deep curve are shorter than a step and follow on from the last stamp: they
-            // take the one disk at their end that StampSegment would give them.
-            if (A == Last && Dx * Dx + Dy * Dy <= G.Step * G.Step) {
+            // Most pieces of a deep curve are shorter than a step and follow on from the last stamp (as
+            // every piece after the first does): they take the one disk at their end that StampSegment
+            // would give them.
+            if ((Moved || A == Last) && Dx * Dx + Dy * Dy <= G.Step * G.Step) {
                 StampDisk<RowBytes>(G, B);
                 Last = B;
             } else {
