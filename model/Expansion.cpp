@@ -383,12 +383,116 @@ template <int FixedN> class Walk {
                     return false;
                 continue;
             }
+            if constexpr (FixedN == 2) {
+                if (Levels == 2 && Fusable(P[k], P[k + 1], C[k])) {
+                    Fused(P[k], P[k + 1], C[k]);
+                    continue;
+                }
+            }
             Vertex Q[Slots];
             PlaceInner(P[k], P[k + 1], C[k], Q);
             if (!(Levels == 2 ? AboveLeaves(Q, C[k]) : Below(Q, C[k], Levels - 1)))
                 return false;
         }
         return true;
+    }
+
+    // Whether the copy of Kind on A-B, of two segments, and its two leaves can go through Fused.
+    bool Fusable(const Vertex& A, const Vertex& B, int Kind) const {
+        const bool Reversed = Kind & 2;
+        return Shortcuts && KeepsStart(Reversed ? B : A, Reversed ? A : B) && Child[Kind][0] != PlainKind &&
+               Child[Kind][1] != PlainKind && Last - Out >= 4;
+    }
+
+    // The copy of Kind on A-B of two segments and its two leaves, as PlaceInner and AboveLeaves would do
+    // them, but the copy's middle vertex and its sum end stay in x87 registers instead of going through
+    // memory, which saves four extended stores. Whatever is needed again later is read again from memory
+    // (through Reload), as holding it would take more than the eight registers.
+    void Fused(const Vertex& A, const Vertex& B, int Kind) {
+        const int Shape = (Kind & 2) | (Child[Kind][0] & 2) >> 1 | (Child[Kind][1] & 2) << 1;
+        switch (Shape) {
+        case 0:
+            return Fused<false, false, false>(A, B, Kind);
+        case 1:
+            return Fused<false, true, false>(A, B, Kind);
+        case 2:
+            return Fused<true, false, false>(A, B, Kind);
+        case 3:
+            return Fused<true, true, false>(A, B, Kind);
+        case 4:
+            return Fused<false, false, true>(A, B, Kind);
+        case 5:
+            return Fused<false, true, true>(A, B, Kind);
+        case 6:
+            return Fused<true, false, true>(A, B, Kind);
+        default:
+            return Fused<true, true, true>(A, B, Kind);
+        }
+    }
+
+    template <bool Rev, bool Rev0, bool Rev1> void Fused(const Vertex& A, const Vertex& B, int Kind) {
+        Reserve(4);
+        const Vertex& S = Rev ? B : A;
+        const Vertex& E = Rev ? A : B;
+        const Step& U = Table[Kind][1];
+        const Real SX = S.X, SY = S.Y;
+        const Real DX = E.X - SX;
+        const Real DY = E.Y - SY;
+        const Held M{(DX * U.UX - DY * U.V) + SX, (DX * U.V + DY * U.UX) + SY};
+        // The copy runs Q0, M, Q2; S is Q0 in a forward copy and Q2 in a reversed one, S + D the other.
+        const InMemory Start{S};
+        if constexpr (Rev) {
+            FusedLeaf<Rev0>(SumEnd(S, E), M, Child[Kind][0], 0);
+            FusedLeaf<Rev1>(M, Start, Child[Kind][1], 2);
+        } else {
+            FusedLeaf<Rev0>(Start, M, Child[Kind][0], 0);
+            FusedLeaf<Rev1>(M, SumEnd(S, E), Child[Kind][1], 2);
+        }
+        Out += 4;
+        Filled += 4;
+    }
+
+    // A vertex of Fused held in registers, or one read from memory at every use.
+    struct Held {
+        Real X, Y;
+        Real operator()(bool OfY) const { return OfY ? Y : X; }
+    };
+    struct InMemory {
+        const Vertex& V;
+        Real operator()(bool OfY) const { return Reload(OfY ? V.Y : V.X); }
+    };
+
+    // S + D, as PlaceInner computes it, from S and E read again.
+    static Held SumEnd(const Vertex& S, const Vertex& E) {
+        const Real SX = Reload(S.X);
+        const Real X = (Reload(E.X) - SX) + SX;
+        const Real SY = Reload(S.Y);
+        return Held{X, (Reload(E.Y) - SY) + SY};
+    }
+
+    // Points 1 and 2 of the leaf of Kind on P-Q into Out[i], Out[i + 1].
+    template <bool Reversed, class PV, class QV> void FusedLeaf(const PV& P, const QV& Q, int Kind, int i) {
+        if constexpr (Reversed)
+            FusedLeafFrom(Q, P, Kind, i);
+        else
+            FusedLeafFrom(P, Q, Kind, i);
+    }
+
+    template <class SV, class EV> void FusedLeafFrom(const SV& S, const EV& E, int Kind, int i) {
+        const Real DX = E(false) - S(false);
+        const Real DY = E(true) - S(true);
+        const Step* T = Table[Kind].data();
+        for (int j = 1; j <= 2; ++j) {
+            const Real X = (DX * Reload(T[j].UX) - DY * Reload(T[j].V)) + S(false);
+            const Real Y = (DX * Reload(T[j].V) + DY * Reload(T[j].UX)) + S(true);
+            Out[i + j - 1].X = X;
+            Out[i + j - 1].Y = Y;
+            Round(i + j - 1, X, Y);
+        }
+    }
+
+    static Real Reload(const Real& R) {
+        return *static_cast<const volatile Real*>(&R);
     }
 
     // Appends the curve of the placed copy P of Kind whose segments are leaves.

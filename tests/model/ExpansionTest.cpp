@@ -239,6 +239,14 @@ Generator Peak(Real Height) {
     return G;
 }
 
+// A lopsided tent, so that a copy run backwards differs from one run forwards.
+Generator Tilted(TSegAttr First, TSegAttr Second) {
+    Generator G = Tent(First, Second);
+    G.GenPts[1] = FPoint(0.3L, 0.45L);
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
 // The shape laid from Start to End as it is, without normalising again (far out, that would overflow).
 Generator Spanning(Generator G, TFPoint Start, TFPoint End) {
     G.GenPts[0] = Start;
@@ -318,6 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
     Curves, ReferenceTest,
     ::testing::Values(
         ReferenceCase{"Mixed", Mixed(), 8}, ReferenceCase{"TentReversed", Tent(FL, RL), 14},
+        ReferenceCase{"BothReversedEvenDepth",
+                      Spanning(Tilted(RL, MakeAttr(-1, -1)), {1.25L, 2.5L}, {3.5L, 2.75L}), 12},
+        ReferenceCase{"BothReversedOddDepth",
+                      Spanning(Tilted(RL, MakeAttr(-1, -1)), {1.25L, 2.5L}, {3.5L, 2.75L}), 13},
         ReferenceCase{"ThreeOverflow", Replaced(3), 12}, ReferenceCase{"TwoDeep", Replaced(2), 17},
         ReferenceCase{"TwentyDepth4", Replaced(20), 4}, ReferenceCase{"OneSegment", Replaced(1), 16},
         ReferenceCase{"OneReversedMirrored", WithAttr(Replaced(1), 0, MakeAttr(-1, -1)), 9},
@@ -350,23 +362,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Expand on its own appends to whatever the store holds, for any attribute of the base segment, and stops
 // with the store full exactly where the reference's Adds start being refused.
 TEST(Expand, AppendsTheSamePointsToAPartlyFilledStore) {
-    const Generator G = Assorted(6);
     const TFPoint A{0.25L, -1}, B{-2, 3};
-    for (int Filled : {0, 1000, 199990}) {
-        for (const TSegAttr Attr : {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1)}) {
-            Tpolyline Fast, Reference;
-            for (int i = 0; i < Filled; ++i) {
-                Fast.Add(FPoint(i % 7, -i % 5));
-                Reference.Add(FPoint(i % 7, -i % 5));
+    for (const Generator& G : {Assorted(6), Tilted(FL, FL)})
+        for (int Filled : {0, 1000, 199990}) {
+            for (const TSegAttr Attr : {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1)}) {
+                Tpolyline Fast, Reference;
+                for (int i = 0; i < Filled; ++i) {
+                    Fast.Add(FPoint(i % 7, -i % 5));
+                    Reference.Add(FPoint(i % 7, -i % 5));
+                }
+                const bool Complete = Expand(G, Fast, 5, A, B, Attr);
+                ReferenceExpand(G, Reference, 5, A, B, Attr);
+                SCOPED_TRACE(::testing::Message() << G.SegCount << " segments, " << Filled << " filled, side "
+                                                  << Attr.Side << " order " << Attr.Order);
+                EXPECT_EQ(Complete, Filled + PointCount(G, 5) <= Tpolyline::Capacity);
+                ExpectSameStore(Fast, Reference);
             }
-            const bool Complete = Expand(G, Fast, 5, A, B, Attr);
-            ReferenceExpand(G, Reference, 5, A, B, Attr);
-            SCOPED_TRACE(::testing::Message()
-                         << Filled << " filled, side " << Attr.Side << " order " << Attr.Order);
-            EXPECT_EQ(Complete, Filled + PointCount(G, 5) <= Tpolyline::Capacity);
-            ExpectSameStore(Fast, Reference);
         }
-    }
 }
 
 TEST(BuildCurve, AnOverfullRebuildReturnsWithAFullStore) {
