@@ -168,10 +168,11 @@ template <int FixedN> class Walk {
         for (int j = 0; j < m; ++j) {
             const Real X = (DX * T[j].UX - DY * T[j].V) + SX;
             const Real Y = (DX * T[j].V + DY * T[j].UX) + SY;
-            Dest[j].X = X;
-            Dest[j].Y = Y;
+            // Rounded first, so that each value is stored as a double without popping, then as itself.
             if constexpr (IntoStore<Dst>)
                 Round(j, X, Y);
+            Dest[j].X = X;
+            Dest[j].Y = Y;
         }
         if constexpr (IntoStore<Dst>) {
             Out += m;
@@ -485,9 +486,9 @@ template <int FixedN> class Walk {
         for (int j = 1; j <= 2; ++j) {
             const Real X = (DX * Reload(T[j].UX) - DY * Reload(T[j].V)) + S(false);
             const Real Y = (DX * Reload(T[j].V) + DY * Reload(T[j].UX)) + S(true);
+            Round(i + j - 1, X, Y);
             Out[i + j - 1].X = X;
             Out[i + j - 1].Y = Y;
-            Round(i + j - 1, X, Y);
         }
     }
 
