@@ -352,6 +352,26 @@ void CurveRaster::StampPolyline(std::span<const ScreenPoint> Pts, double Margin,
     LastStamp = Last;
 }
 
+// Nothing is cut: the segments ForEachSegment would give, each point taken to pixels once by the same
+// steps.
+void CurveRaster::ThinPolyline(std::span<const ScreenPoint> Pts) {
+    const auto Pixels = [this](const ScreenPoint& P) {
+        return PixelPoint{static_cast<float>(P.X * Sx), static_cast<float>(P.Y * Sy)};
+    };
+    PixelPoint A = Pixels(Pts[0]);
+    bool Moved = false;
+    for (std::size_t K = 1; K < Pts.size(); ++K) {
+        if (Pts[K] == Pts[K - 1])
+            continue;
+        const PixelPoint B = Pixels(Pts[K]);
+        ThinSegment(A, B, 0, 1);
+        A = B;
+        Moved = true;
+    }
+    if (!Moved)
+        ThinSegment(A, A, 0, 1);
+}
+
 // Every pixel centre near the segment, by its distance from it: for pens too wide for stamps.
 void CurveRaster::SmoothSegment(PixelPoint A, PixelPoint B) {
     const float Ex = B.X - A.X;
@@ -389,7 +409,7 @@ void CurveRaster::SmoothSegment(PixelPoint A, PixelPoint B) {
 // The pixels holding both ends and, when they are not neighbours, along the major axis the pixel holding
 // the line at each pixel centre: one pixel per column (or row), joined at the corners. Only the part from
 // T0 to T1 is drawn, with the same pixels as when the whole is.
-void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1) {
+inline void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1) {
     const int Ax = Floor(A.X);
     const int Ay = Floor(A.Y);
     const int Bx = Floor(B.X);
@@ -432,7 +452,9 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
     const auto Narrow = [](const DoublePoint& P) {
         return PixelPoint{static_cast<float>(P.X), static_cast<float>(P.Y)};
     };
-    if (PenWidth <= 0)
+    if (PenWidth <= 0 && Place == RunPlace::Within)
+        ThinPolyline(Pts);
+    else if (PenWidth <= 0)
         ForEachSegment(Pts, Margin, Place,
                        [this, &Narrow](const DoublePoint& A, const DoublePoint& B, double T0, double T1) {
                            ThinSegment(Narrow(A), Narrow(B), T0, T1);

@@ -63,6 +63,8 @@ class CurveRaster {
     void ForEachSegment(std::span<const ScreenPoint> Pts, double Margin, RunPlace Place, SegmentFn&& Segment);
     void SmoothSegment(PixelPoint A, PixelPoint B);
     void ThinSegment(PixelPoint A, PixelPoint B, double T0, double T1);
+    // A polyline of the thin pen that lies within the margin.
+    void ThinPolyline(std::span<const ScreenPoint> Pts);
     // Rounds down any coordinate within the padding.
     int Floor(float V) const { return static_cast<int>(V + static_cast<float>(Pad)) - Pad; }
     std::uint8_t& CoverAt(int X, int Y) {
