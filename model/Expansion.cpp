@@ -9,6 +9,22 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KURVILON_SSE2 1
+#else
+#define KURVILON_SSE2 0
+#endif
+
+// Hints that keep the rare paths out of the walk's loops and its last level inside them.
+#if defined(__GNUC__)
+#define KURVILON_COLD [[gnu::cold, gnu::noinline]]
+#define KURVILON_INLINE [[gnu::always_inline]]
+#else
+#define KURVILON_COLD
+#define KURVILON_INLINE
+#endif
+
 bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed) {
     for (int k = 1; k <= Gen.SegCount; ++k)
         if (!Line.Add(Placed[k]))
@@ -73,19 +89,6 @@ constexpr int BoundsBlock = 512;
 static_assert(BoundsBlock >= MaxSegments * MaxSegments);
 // Points the bounds scan takes in one step.
 constexpr int BlockStep = 4;
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define KURVILON_SSE2 1
-#else
-#define KURVILON_SSE2 0
-#endif
-
-#if defined(__GNUC__)
-#define KURVILON_COLD [[gnu::cold, gnu::noinline]]
-#else
-#define KURVILON_COLD
-#endif
 
 // Real is the x87 80-bit format, whose sign and exponent sit in bytes 8 and 9.
 constexpr bool ExtendedLayout =
@@ -497,7 +500,7 @@ template <int FixedN> class Walk {
     }
 
     // Appends the curve of the placed copy P of Kind whose segments are leaves.
-    [[gnu::always_inline]] bool AboveLeaves(const Vertex* P, int Kind) {
+    KURVILON_INLINE bool AboveLeaves(const Vertex* P, int Kind) {
         const std::int8_t* C = Child[Kind].data();
         const int n = Count();
         // At most N * N points follow; when they surely fit, no store needs checking.
