@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Canvas.h"
-#include "Threads.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -10,10 +9,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 class CurveRaster;
 class QPainter;
+
+// The raster shares a long stroke between this many threads: 2 on a machine with two cores or more,
+// else 1. The image never depends on it.
+inline int DefaultThreads() {
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 // One recorded drawing call with the pen, brush and font it was drawn with. Its points live in the
 // canvas's point list: Line (from, to), Polyline and Polygon (their points), Ellipse and FillRect (the
