@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -149,11 +150,16 @@ void ReferenceExpand(const Generator& G, Tpolyline& L, int Depth, TFPoint A, TFP
 // The value bytes of a Real (the x87 format has six bytes of padding that carry nothing).
 constexpr size_t ValueBytes = std::numeric_limits<Real>::digits == 64 ? 10 : sizeof(Real);
 
+// Any two NaNs count as the same: which NaN the x87 unit hands on depends on the operand order the
+// compiler picks for an expression (it differs between optimised and debug builds), and nothing in the
+// program tells them apart. Everything else, -0 against +0 included, must match bit for bit.
 bool SameBits(Real A, Real B) {
+    if (std::isnan(A) && std::isnan(B))
+        return true;
     return std::memcmp(&A, &B, ValueBytes) == 0;
 }
 
-// Compares everything a rebuild leaves in the store, bit for bit: -0 against +0 or another NaN is a fault.
+// Compares everything a rebuild leaves in the store, bit for bit: -0 against +0 is a fault.
 void ExpectSameStore(const Tpolyline& Fast, const Tpolyline& Reference) {
     ASSERT_EQ(Fast.Count, Reference.Count);
     int Differing = 0;
