@@ -1,5 +1,6 @@
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "RedrawMemory.h"
 #include "ZoomClick.h"
 
 #include <QImage>
@@ -8,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// As the window does at start-up.
+const bool MemoryKept = (KeepMemoryForRedraws(), true);
 
 constexpr int ImageW = 636;
 constexpr int ImageH = 631;

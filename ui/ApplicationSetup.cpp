@@ -1,5 +1,7 @@
 #include "ApplicationSetup.h"
 
+#include "RedrawMemory.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,4 +15,6 @@ void SetUpApplication(QTranslator& Translation) {
     if (Translation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&Translation);
+
+    KeepMemoryForRedraws();
 }
