@@ -266,9 +266,20 @@ void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     }
 }
 
+bool RecordingCanvas::FirstFillCoversAll() const {
+    if (Recorded.empty() || Recorded.front().What != RecordedOp::Kind::FillRect ||
+        Recorded.front().State.Brush != BrushStyle::Solid)
+        return false;
+    const std::span<const ScreenPoint> Pts = PointsOf(Recorded.front());
+    return std::min(Pts[0].X, Pts[1].X) <= 0 && std::max(Pts[0].X, Pts[1].X) >= W &&
+           std::min(Pts[0].Y, Pts[1].Y) <= 0 && std::max(Pts[0].Y, Pts[1].Y) >= H;
+}
+
 QImage RecordingCanvas::ToImage(QSize Size, int Threads) const {
     QImage Img(Size, QImage::Format_RGB32);
-    Img.fill(Qt::white);
+    // The curve picture begins by filling all of itself, which leaves nothing of the white to be seen.
+    if (!FirstFillCoversAll() || W < 1 || H < 1)
+        Img.fill(Qt::white);
     RasterReplay(Img, Threads);
     return Img;
 }

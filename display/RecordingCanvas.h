@@ -80,6 +80,8 @@ class RecordingCanvas final : public Canvas {
     void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
     // The picture stretched over all of Img (Format_RGB32 or Format_ARGB32_Premultiplied).
     void RasterReplay(QImage& Img, int Threads) const;
+    // Whether the first operation is a solid fill of the whole picture.
+    bool FirstFillCoversAll() const;
     // The lines First to End - 1, all in one pen, as one stroke of the raster.
     void RasterStroke(CurveRaster& Raster, std::size_t First, std::size_t End, int Threads) const;
 
