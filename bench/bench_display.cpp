@@ -82,7 +82,8 @@ void BM_DrawCurve(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawCurve)->Unit(benchmark::kMillisecond);
 
-// The whole path of a depth button, as the window takes it: expand, record the picture, make the image.
+// The whole path of a depth button, as the window takes it: expand, then record the picture and make the
+// image together.
 // Arguments: image width and height.
 void BM_DepthButton(benchmark::State& State) {
     const int W = static_cast<int>(State.range(0));
@@ -92,9 +93,8 @@ void BM_DepthButton(benchmark::State& State) {
     const Viewport V = DefaultView(W, H);
     for (auto _ : State) {
         BuildCurve(G, Line, Depth);
-        const RecordingCanvas Meta = DrawCurvePicture(Line, V, CurveSettings{});
-        const QImage CImg = Meta.ToImage(QSize(W, H));
-        benchmark::DoNotOptimize(CImg.constBits());
+        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, V, CurveSettings{}, QSize(W, H));
+        benchmark::DoNotOptimize(Drawn.Image.constBits());
     }
     State.counters["points"] = Line.Count + 1;
 }
@@ -128,9 +128,8 @@ void BM_ZoomRender(benchmark::State& State) {
     const Viewport V = ZoomedView(static_cast<int>(State.range(0)));
     const CurveSettings Settings = WithPen(static_cast<int>(State.range(1)));
     for (auto _ : State) {
-        const RecordingCanvas Meta = DrawCurvePicture(Line, V, Settings);
-        const QImage CImg = Meta.ToImage(QSize(ImageW, ImageH));
-        benchmark::DoNotOptimize(CImg.constBits());
+        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, V, Settings, QSize(ImageW, ImageH));
+        benchmark::DoNotOptimize(Drawn.Image.constBits());
     }
 }
 BENCHMARK(BM_ZoomRender)

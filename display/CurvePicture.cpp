@@ -1,6 +1,7 @@
 #include "CurvePicture.h"
 
 #include "LiangBarsky.h"
+#include "LivePicture.h"
 
 #include <algorithm>
 #include <array>
@@ -164,16 +165,37 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) 
     }
 }
 
-RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
+namespace {
+// An empty picture for the curve, with room reserved for its runs.
+RecordingCanvas NewCurvePicture(const Tpolyline& Line, const Viewport& View) {
     RecordingCanvas Meta(MetaWidth, View.MetaHeight);
     const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
     const std::size_t Runs = N / (MaxRunPoints - 1) + 1;
     Meta.Reserve(Runs + 1, N + Runs + 2);
-    Meta.SetBrushStyle(BrushStyle::Solid);
-    Meta.SetPenColor(Settings.PenColor);
-    Meta.SetBrushColor(Settings.BackColor);
-    Meta.SetPenWidth(Settings.PenWidthItem * PenUnitsPerItem);
-    Meta.FillRect(0, 0, MetaWidth + BackgroundOverhang, View.MetaHeight + BackgroundOverhang);
-    Draw(Line, Meta, View, Settings.AutoFit);
     return Meta;
+}
+
+void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetPenColor(Settings.PenColor);
+    C.SetBrushColor(Settings.BackColor);
+    C.SetPenWidth(Settings.PenWidthItem * PenUnitsPerItem);
+    C.FillRect(0, 0, MetaWidth + BackgroundOverhang, View.MetaHeight + BackgroundOverhang);
+    Draw(Line, C, View, Settings.AutoFit);
+}
+} // namespace
+
+RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
+    RecordingCanvas Meta = NewCurvePicture(Line, View);
+    PaintCurvePicture(Meta, Line, View, Settings);
+    return Meta;
+}
+
+CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
+                                      QSize Size, int Threads) {
+    CurveDrawing Out{NewCurvePicture(Line, View), QImage()};
+    LivePicture Live(Out.Picture, Size, Threads);
+    PaintCurvePicture(Live, Line, View, Settings);
+    Out.Image = Live.TakeImage();
+    return Out;
 }

@@ -6,6 +6,9 @@
 #include "Tpolyline.h"
 #include "Viewport.h"
 
+#include <QImage>
+#include <QSize>
+
 // The settings of the curve picture that the window's pen panel holds.
 struct CurveSettings {
     TColor BackColor = DefaultBackColor;
@@ -25,6 +28,15 @@ constexpr int ClipGuard = 1000;
 
 // A new picture MetaWidth x View.MetaHeight: the background, then the curve in the settings' pen.
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings);
+
+struct CurveDrawing {
+    RecordingCanvas Picture;
+    QImage Image;
+};
+// The picture and its image of the given size together: DrawCurvePicture, then the picture's
+// ToImage(Size, Threads), but with the curve stamped into the image while it is still being drawn.
+CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
+                                      QSize Size, int Threads = DefaultThreads());
 
 // Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
 // and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.

@@ -2,6 +2,7 @@
 
 #include "CurveRaster.h"
 #include "PainterCanvas.h"
+#include "StrokeSharing.h"
 
 #include <QBuffer>
 #include <QMarginsF>
@@ -15,17 +16,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <memory>
-#include <thread>
 
 namespace {
 // Picture units are pixels of a 96 dpi reference screen.
 constexpr qreal PointsPerUnit = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
-// Strokes of at least this many points are drawn by two threads when there are two cores.
-constexpr std::size_t SharedStrokePoints = 20000;
 // How far a target may lie off whole device pixels and still be painted by the raster path.
 constexpr qreal PixelSlack = 1e-6;
 
@@ -184,44 +181,11 @@ namespace {
 bool IsLine(const RecordedOp& Op) {
     return Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline;
 }
-} // namespace
 
-void RecordingCanvas::RasterStroke(CurveRaster& Raster, std::size_t First, std::size_t End,
-                                   int Threads) const {
-    const CanvasState& S = Recorded[First].State;
-    std::size_t PointCount = 0;
-    for (std::size_t K = First; K < End; ++K)
-        PointCount += static_cast<std::size_t>(Recorded[K].Count);
-    // A long stroke is cut in two halves of about as many points, the second drawn by another thread.
-    std::size_t Split = End;
-    if (Threads > 1 && PointCount >= SharedStrokePoints) {
-        std::size_t FirstHalf = 0;
-        for (Split = First; Split < End && FirstHalf < PointCount / 2; ++Split)
-            FirstHalf += static_cast<std::size_t>(Recorded[Split].Count);
-    }
-    std::unique_ptr<CurveRaster> Part;
-    std::exception_ptr Failure;
-    std::jthread Helper;
-    if (Split < End) {
-        Part = Raster.Partner(S.PenColor, S.PenWidth);
-        Helper = std::jthread([&] {
-            try {
-                for (std::size_t K = Split; K < End; ++K)
-                    Part->Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
-            } catch (...) {
-                Failure = std::current_exception();
-            }
-        });
-    }
-    for (std::size_t K = First; K < Split; ++K)
-        Raster.Polyline(PointsOf(Recorded[K]), S.PenColor, S.PenWidth);
-    if (Helper.joinable()) {
-        Helper.join();
-        if (Failure)
-            std::rethrow_exception(Failure);
-        Raster.Absorb(*Part);
-    }
+bool IsSolidFill(const RecordedOp& Op) {
+    return Op.What == RecordedOp::Kind::FillRect && Op.State.Brush == BrushStyle::Solid;
 }
+} // namespace
 
 void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     if (W < 1 || H < 1 || Img.isNull())
@@ -229,29 +193,23 @@ void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     const double Sx = static_cast<double>(Img.width()) / W;
     const double Sy = static_cast<double>(Img.height()) / H;
     CurveRaster Raster(Img, Sx, Sy);
+    StrokeSharing Strokes(Raster, Threads);
     // Opened only for the operations the raster does not paint, and closed before it paints again.
     std::unique_ptr<QPainter> Painter;
     std::unique_ptr<PainterCanvas> Out;
-    for (std::size_t I = 0; I < Recorded.size(); ++I) {
-        const RecordedOp& Op = Recorded[I];
+    for (const RecordedOp& Op : Recorded) {
         const std::span<const ScreenPoint> Pts = PointsOf(Op);
         const CanvasState& S = Op.State;
-        const bool SolidFill = Op.What == RecordedOp::Kind::FillRect && S.Brush == BrushStyle::Solid;
-        if (IsLine(Op) || SolidFill) {
+        if (IsLine(Op) || IsSolidFill(Op)) {
             Out.reset();
             Painter.reset();
         }
         if (IsLine(Op)) {
-            // The lines that follow in the same pen are one stroke.
-            std::size_t End = I + 1;
-            while (End < Recorded.size() && IsLine(Recorded[End]) &&
-                   Recorded[End].State.PenColor == S.PenColor && Recorded[End].State.PenWidth == S.PenWidth)
-                ++End;
-            RasterStroke(Raster, I, End, Threads);
-            I = End - 1;
+            Strokes.Polyline(Pts, S.PenColor, S.PenWidth);
             continue;
         }
-        if (SolidFill) {
+        Strokes.Finish();
+        if (IsSolidFill(Op)) {
             Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
             continue;
         }
@@ -264,6 +222,7 @@ void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
         }
         PaintOp(*Out, Op, Pts);
     }
+    Strokes.Finish();
 }
 
 bool RecordingCanvas::FirstFillCoversAll() const {

@@ -12,11 +12,10 @@
 #include <thread>
 #include <vector>
 
-class CurveRaster;
 class QPainter;
 
-// The raster shares a long stroke between this many threads: 2 on a machine with two cores or more,
-// else 1. The image never depends on it.
+// The raster shares strokes between this many threads: 2 on a machine with two cores or more, else 1.
+// The image never depends on it.
 inline int DefaultThreads() {
     return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
@@ -69,9 +68,12 @@ class RecordingCanvas final : public Canvas {
     QByteArray ToSvg() const;
     QByteArray ToPdf() const;
     // The picture stretched over an image of the given size (white where nothing is drawn), through
-    // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide. A long stroke is
+    // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide. Strokes are
     // shared by Threads threads (1 or 2); the image is the same either way.
     QImage ToImage(QSize Size, int Threads = DefaultThreads()) const;
+    // Whether the first operation is a solid fill of the whole picture, which leaves nothing of an
+    // image's white to be seen.
+    bool FirstFillCoversAll() const;
 
   protected:
     void DrawLine(ScreenPoint From, ScreenPoint To) override;
@@ -80,10 +82,6 @@ class RecordingCanvas final : public Canvas {
     void Record(RecordedOp::Kind What, std::span<const ScreenPoint> Pts, const QString& Text = {});
     // The picture stretched over all of Img (Format_RGB32 or Format_ARGB32_Premultiplied).
     void RasterReplay(QImage& Img, int Threads) const;
-    // Whether the first operation is a solid fill of the whole picture.
-    bool FirstFillCoversAll() const;
-    // The lines First to End - 1, all in one pen, as one stroke of the raster.
-    void RasterStroke(CurveRaster& Raster, std::size_t First, std::size_t End, int Threads) const;
 
     int W;
     int H;

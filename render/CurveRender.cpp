@@ -156,18 +156,17 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.PenColor = Options.PenColor;
         Settings.PenWidthItem = Options.PenWidthItem;
         Settings.AutoFit = Options.Fit;
-        const RecordingCanvas Picture = DrawCurvePicture(Line, View, Settings);
 
         std::optional<QByteArray> Bytes;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Bytes = Picture.ToSvg();
+            Bytes = DrawCurvePicture(Line, View, Settings).ToSvg();
             break;
         case OutputFormat::Pdf:
-            Bytes = Picture.ToPdf();
+            Bytes = DrawCurvePicture(Line, View, Settings).ToPdf();
             break;
         case OutputFormat::Png:
-            Bytes = EncodePng(Picture.ToImage(Options.Size));
+            Bytes = EncodePng(DrawCurvePictureAndImage(Line, View, Settings, Options.Size).Image);
             break;
         case OutputFormat::None:
             break;

@@ -416,11 +416,18 @@ void TMainform::DrawCurve() {
         cboxPenWidth->clearFocus();
     Settings.PenWidthItem = cboxPenWidth->currentIndex();
     Settings.AutoFit = cboxWide->isChecked();
-    Meta = DrawCurvePicture(PLine, View, Settings);
-    // A hidden picture is stretched over the image only when it is shown again.
-    CurvePictureStale = true;
-    if (!CImg->isHidden())
-        RefreshCurveImage();
+    // A hidden picture is stretched over the image only when it is shown again; a shown one is
+    // stretched while it is drawn.
+    if (CImg->isHidden()) {
+        Meta = DrawCurvePicture(PLine, View, Settings);
+        CurvePictureStale = true;
+        return;
+    }
+    CurveDrawing Drawn = DrawCurvePictureAndImage(PLine, View, Settings, CurveImageSize());
+    Meta = std::move(Drawn.Picture);
+    Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
+    CImg->SetPicture(Drawn.Image);
+    CurvePictureStale = false;
 }
 
 void TMainform::RefreshCurveImage() {
@@ -430,11 +437,14 @@ void TMainform::RefreshCurveImage() {
     CurvePictureStale = false;
 }
 
+QSize TMainform::CurveImageSize() const {
+    // At device resolution, so pen width 0 stays one device pixel on HiDPI screens.
+    return (QSizeF(ImageSize()) * devicePixelRatioF()).toSize();
+}
+
 QImage TMainform::CurveImage() const {
-    // Stretched at device resolution, so pen width 0 stays one device pixel on HiDPI screens.
-    const qreal Ratio = devicePixelRatioF();
-    QImage Image = Meta->ToImage((QSizeF(ImageSize()) * Ratio).toSize());
-    Image.setDevicePixelRatio(Ratio);
+    QImage Image = Meta->ToImage(CurveImageSize());
+    Image.setDevicePixelRatio(devicePixelRatioF());
     return Image;
 }
 

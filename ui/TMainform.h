@@ -172,6 +172,7 @@ class TMainform : public QMainWindow {
     bool FormCloseQuery();
     QSize ImageSize() const;
     void RefreshCurveImage();
+    QSize CurveImageSize() const;
     QImage CurveImage() const;
 
     DialogSeam& Dialogs;

@@ -48,16 +48,27 @@ Generator Dragon() {
     return G;
 }
 
-// The curve picture of an image ImageW x ImageH, zoomed in by clicks on the image's centre.
-RecordingCanvas CurveOf(Generator (*Shape)(), int Depth, int ZoomClicks, int PenItem) {
-    Viewport V;
-    V.ViewResized(ImageW, ImageH);
-    V.ResetView(ImageW, ImageH);
-    for (int I = 0; I < ZoomClicks; ++I)
-        ApplyZoomClick(V, MouseButton::Left, KeySet{}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+struct Scene {
     Tpolyline Line;
-    BuildCurve(Shape(), Line, Depth);
-    return DrawCurvePicture(Line, V, CurveSettings{Back, Pen, PenItem, false});
+    Viewport View;
+    CurveSettings Settings;
+};
+
+// A curve for an image ImageW x ImageH, zoomed in by clicks on the image's centre.
+Scene SceneOf(Generator (*Shape)(), int Depth, int ZoomClicks, int PenItem) {
+    Scene S;
+    S.View.ViewResized(ImageW, ImageH);
+    S.View.ResetView(ImageW, ImageH);
+    for (int I = 0; I < ZoomClicks; ++I)
+        ApplyZoomClick(S.View, MouseButton::Left, KeySet{}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+    BuildCurve(Shape(), S.Line, Depth);
+    S.Settings = CurveSettings{Back, Pen, PenItem, false};
+    return S;
+}
+
+RecordingCanvas CurveOf(Generator (*Shape)(), int Depth, int ZoomClicks, int PenItem) {
+    const Scene S = SceneOf(Shape, Depth, ZoomClicks, PenItem);
+    return DrawCurvePicture(S.Line, S.View, S.Settings);
 }
 
 // A picture 8000 x 8000 of the background and the given polylines in the default pen colour.
@@ -368,6 +379,23 @@ TEST_P(SharedStroke, TwoThreadsPaintWhatOnePaints) {
         for (int X = 0; X < ImageW; ++X)
             Inked += One.pixelColor(X, Y) != ToQColor(Back) ? 1 : 0;
     EXPECT_GT(Inked, ImageW * ImageH / 50) << "the curve covers a good part of the image";
+}
+
+// Drawn together with its picture, the image is the one the finished picture gives: whichever thread
+// stamped which polylines, and however far drawing had got when they were stamped.
+TEST_P(SharedStroke, ImageDrawnAlongsideIsThePicturesImage) {
+    const ThreadCase& T = GetParam();
+    const Scene S = SceneOf(T.Shape, T.Depth, T.ZoomClicks, T.PenItem);
+    const RecordingCanvas Picture = DrawCurvePicture(S.Line, S.View, S.Settings);
+    const QSize Size(ImageW, ImageH);
+    const QImage One = Picture.ToImage(Size, 1);
+    for (const int Threads : {1, 2}) {
+        const CurveDrawing D = DrawCurvePictureAndImage(S.Line, S.View, S.Settings, Size, Threads);
+        EXPECT_EQ(D.Picture.Ops(), Picture.Ops()) << Threads << " threads";
+        EXPECT_EQ(D.Picture.ToSvg(), Picture.ToSvg()) << Threads << " threads";
+        ASSERT_EQ(D.Image.size(), Size);
+        EXPECT_EQ(Compare(D.Image, One, QRect(QPoint(0, 0), Size)).Max, 0) << Threads << " threads";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, SharedStroke,

@@ -1,0 +1,93 @@
+#include "LivePicture.h"
+
+#include <array>
+
+LivePicture::LivePicture(RecordingCanvas& Picture, QSize Size, int Threads)
+    : Picture(Picture), Size(Size), Threads(Threads) {
+    if (!Picture.Ops().empty() || Picture.Width() < 1 || Picture.Height() < 1 || Size.isEmpty())
+        return;
+    Img = QImage(Size, QImage::Format_RGB32);
+    if (Img.isNull())
+        return;
+    Raster = std::make_unique<CurveRaster>(Img, static_cast<double>(Size.width()) / Picture.Width(),
+                                           static_cast<double>(Size.height()) / Picture.Height());
+    Strokes = std::make_unique<StrokeSharing>(*Raster, Threads);
+}
+
+void LivePicture::Begin() {
+    if (Begun)
+        return;
+    Begun = true;
+    if (!Picture.FirstFillCoversAll())
+        Img.fill(Qt::white);
+}
+
+void LivePicture::LeaveToReplay() {
+    Strokes.reset();
+    Raster.reset();
+    Img = QImage();
+}
+
+void LivePicture::Stroke(std::span<const ScreenPoint> Pts) {
+    if (!Strokes)
+        return;
+    Begin();
+    Strokes->Polyline(Pts, State().PenColor, State().PenWidth);
+}
+
+void LivePicture::Polyline(std::span<const ScreenPoint> Pts) {
+    Picture.SetState(State());
+    Picture.Polyline(Pts);
+    Stroke(Pts);
+}
+
+void LivePicture::DrawLine(ScreenPoint From, ScreenPoint To) {
+    Picture.SetState(State());
+    Picture.MoveTo(From.X, From.Y);
+    Picture.LineTo(To.X, To.Y);
+    const std::array<ScreenPoint, 2> Pts{From, To};
+    Stroke(Pts);
+}
+
+void LivePicture::FillRect(int X1, int Y1, int X2, int Y2) {
+    Picture.SetState(State());
+    Picture.FillRect(X1, Y1, X2, Y2);
+    if (!Strokes)
+        return;
+    if (State().Brush != BrushStyle::Solid) {
+        LeaveToReplay();
+        return;
+    }
+    Begin();
+    Strokes->Finish();
+    Raster->FillRect(X1, Y1, X2, Y2, State().BrushColor);
+}
+
+void LivePicture::Polygon(std::span<const ScreenPoint> Pts) {
+    Picture.SetState(State());
+    Picture.Polygon(Pts);
+    LeaveToReplay();
+}
+
+void LivePicture::Ellipse(int X1, int Y1, int X2, int Y2) {
+    Picture.SetState(State());
+    Picture.Ellipse(X1, Y1, X2, Y2);
+    LeaveToReplay();
+}
+
+void LivePicture::TextOut(int X, int Y, const QString& Text) {
+    Picture.SetState(State());
+    Picture.TextOut(X, Y, Text);
+    LeaveToReplay();
+}
+
+QImage LivePicture::TakeImage() {
+    if (!Strokes)
+        return Picture.ToImage(Size, Threads);
+    Begin();
+    Strokes->Finish();
+    Raster->Flush();
+    QImage Out = std::move(Img);
+    LeaveToReplay();
+    return Out;
+}
