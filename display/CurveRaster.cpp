@@ -441,10 +441,7 @@ inline void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B, double T0, doub
 void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
     if (Pts.size() < 2 || W < 1 || H < 1)
         return;
-    if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
-        Flush();
-    if (!Pending)
-        StartStroke(PenColor, PenWidth);
+    BeginStroke(PenColor, PenWidth);
     const double Margin = Reach + CutMargin;
     const RunPlace Place = PlaceRun(Pts, Margin);
     if (Place == RunPlace::Off)
@@ -474,11 +471,14 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
                        });
 }
 
-std::unique_ptr<CurveRaster> CurveRaster::Partner(TColor PenColor, int PenWidth) {
+void CurveRaster::BeginStroke(TColor PenColor, int PenWidth) {
     if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
         Flush();
     if (!Pending)
         StartStroke(PenColor, PenWidth);
+}
+
+std::unique_ptr<CurveRaster> CurveRaster::Partner() const {
     auto Other = std::make_unique<CurveRaster>(Target, Sx, Sy);
     // The same padding, so that every point lands on the same fixed-point position as here.
     Other->Pad = Pad;

@@ -36,10 +36,12 @@ class CurveRaster {
     void Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth);
     // Paints the pending stroke into the image. Also done by FillRect and on destruction.
     void Flush();
-    // A raster with this one's pending stroke in the given pen, started here if need be, and its own
-    // coverage: it can draw part of the stroke's polylines on another thread. It never paints; Absorb
-    // takes its part back.
-    std::unique_ptr<CurveRaster> Partner(TColor PenColor, int PenWidth);
+    // Makes the given pen's stroke the pending one, painting the one before if its pen differs.
+    void BeginStroke(TColor PenColor, int PenWidth);
+    // A raster with this one's pending stroke (begun with BeginStroke) and its own coverage: it can draw
+    // part of the stroke's polylines on another thread. It never paints; Absorb takes its part back.
+    // Only reads what drawing here leaves alone, so another thread may call it while this one draws.
+    std::unique_ptr<CurveRaster> Partner() const;
     // Takes back the coverage of a partner: a pixel keeps the larger coverage, so the stroke is the same
     // however its polylines were shared out. The partner is left with nothing pending.
     void Absorb(CurveRaster& Other);

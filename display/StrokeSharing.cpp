@@ -1,11 +1,27 @@
 #include "StrokeSharing.h"
 
+#include <chrono>
 #include <utility>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Points per batch: small enough that the last batches share out evenly, large enough that handing
 // them over costs next to nothing.
 constexpr std::size_t BatchPoints = 2048;
+// How long a thread that finds no batch waiting spins for the next before it sleeps: a few batches'
+// worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a batch.
+constexpr std::chrono::microseconds SpinTime(250);
+
+void Pause() {
+#if defined(__SSE2__) || defined(_M_X64)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 } // namespace
 
 StrokeSharing::~StrokeSharing() {
@@ -20,6 +36,7 @@ void StrokeSharing::StopHelper() {
         Closed = true;
         Waiting.clear();
     }
+    Available = true;
     Ready.notify_all();
     Helper.join();
 }
@@ -55,11 +72,14 @@ void StrokeSharing::HandOver() {
     }
     if (!Helper.joinable()) {
         // The other thread starts with the first full batch, so short strokes never pay for it.
-        Part = Raster.Partner(Color, Width);
+        Raster.BeginStroke(Color, Width);
         Closed = false;
+        Available = false;
         Failure = nullptr;
         Helper = std::jthread([this] {
             try {
+                // Its coverage is cleared here, while this thread goes on drawing.
+                Part = Raster.Partner();
                 Batch B;
                 while (Take(B))
                     Stamp(*Part, B);
@@ -72,17 +92,27 @@ void StrokeSharing::HandOver() {
         const std::lock_guard<std::mutex> Hold(Lock);
         Waiting.push_back(std::exchange(Filling, Batch{}));
     }
+    Available = true;
     Ready.notify_one();
     Filling.Points.reserve(BatchPoints + BatchPoints / 8);
 }
 
 bool StrokeSharing::Take(Batch& Out) {
+    Out = Batch{}; // the last batch's memory goes back before the lock is taken
+    if (!Available.load(std::memory_order_relaxed)) {
+        const auto Until = std::chrono::steady_clock::now() + SpinTime;
+        do {
+            for (int Round = 0; Round < 64; ++Round)
+                Pause();
+        } while (!Available.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < Until);
+    }
     std::unique_lock<std::mutex> Hold(Lock);
     Ready.wait(Hold, [this] { return !Waiting.empty() || Closed; });
     if (Waiting.empty())
         return false;
     Out = std::move(Waiting.front());
     Waiting.pop_front();
+    Available = !Waiting.empty() || Closed;
     return true;
 }
 
@@ -100,6 +130,7 @@ void StrokeSharing::Finish() {
         Waiting.push_back(std::exchange(Filling, Batch{}));
         Closed = true;
     }
+    Available = true;
     Ready.notify_all();
     Batch B;
     while (Take(B))

@@ -2,6 +2,7 @@
 
 #include "CurveRaster.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -54,6 +55,10 @@ class StrokeSharing {
     std::condition_variable Ready;
     std::deque<Batch> Waiting;
     bool Closed = false;
+    // Whether a Take would find a batch or the end, to spin on without the lock before going to sleep.
+    // Set by the giving side after it lets go of the lock, so that the spinning side does not find the
+    // lock still held and sleep on that instead.
+    std::atomic<bool> Available{false};
     std::unique_ptr<CurveRaster> Part; // the other thread's coverage
     std::exception_ptr Failure;
     std::jthread Helper;
