@@ -252,4 +252,51 @@ TEST(CurvePictureTest, ClippingLeavesOnPictureCurvesAsTheyWere) {
     }
 }
 
+// World coordinates whose extended-precision mapping lies within a few of its last bits of a halfway mark
+// between whole picture units, on both sides of it. Map must increase with the coordinate.
+template <class MapFn> std::vector<Real> AroundHalfway(Real Guess, Real Mark, MapFn&& Map) {
+    Real W = Guess;
+    while (Map(W) >= Mark)
+        W = std::nextafter(W, -INFINITY);
+    while (Map(W) < Mark)
+        W = std::nextafter(W, INFINITY);
+    // W is the first coordinate that maps onto the mark or beyond it.
+    for (int I = 0; I < 3; ++I)
+        W = std::nextafter(W, -INFINITY);
+    std::vector<Real> Out;
+    for (int I = 0; I < 7; ++I, W = std::nextafter(W, INFINITY))
+        Out.push_back(W);
+    return Out;
+}
+
+// The picture's points are the extended-precision mapping rounded, even where a mapping in double would
+// land on the other side of the halfway mark.
+TEST(CurvePictureTest, PointsAtAHairFromAHalfwayMarkRoundAsInExtendedPrecision) {
+    const Viewport V = DefaultView();
+    const auto MapX = [&V](Real X) { return V.WorldToMeta(FPoint(X, 0)).X; };
+    // Picture y grows as world y falls.
+    const auto MapY = [&V](Real NegY) { return V.WorldToMeta(FPoint(0, -NegY)).Y; };
+    const auto WorldX = [&V](Real M) { return (M / V.MetaRatio - V.OrgX) / V.Scale + V.ViewCenter.X; };
+    const auto WorldNegY = [&V](Real M) { return (M / V.MetaRatio - V.OrgY) / V.Scale - V.ViewCenter.Y; };
+    Tpolyline L;
+    for (const Real Mark : {2.5L, 1234.5L, 4001.5L, 7999.5L}) {
+        const std::vector<Real> Xs = AroundHalfway(WorldX(Mark), Mark, MapX);
+        const std::vector<Real> Ys = AroundHalfway(WorldNegY(Mark), Mark, MapY);
+        for (const Real X : Xs)
+            for (const Real NegY : Ys)
+                L.Add(FPoint(X, -NegY));
+    }
+    RecordingCanvas C(MetaWidth, V.MetaHeight);
+    Draw(L, C, V, false);
+    Points Drawn;
+    for (const Points& Run : PolylinesOf(C))
+        Drawn.insert(Drawn.end(), Run.begin(), Run.end() - 1);
+    Drawn.push_back(PolylinesOf(C).back().back());
+    ASSERT_EQ(Drawn.size(), static_cast<std::size_t>(L.Count + 1));
+    for (int I = 0; I <= L.Count; ++I) {
+        const TFPoint M = V.WorldToMeta(L.Pts[I]);
+        EXPECT_EQ(Drawn[I], (ScreenPoint{RoundHalfEven(M.X), RoundHalfEven(M.Y)})) << I;
+    }
+}
+
 } // namespace
