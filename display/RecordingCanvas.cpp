@@ -17,6 +17,22 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+int DefaultThreads() {
+#if defined(__linux__)
+    // A process held to fewer processors than the machine has (taskset, a container's cpuset) counts
+    // only those: a second thread on the same processor would only take turns with the first.
+    cpu_set_t Allowed;
+    if (sched_getaffinity(0, sizeof Allowed, &Allowed) == 0)
+        return CPU_COUNT(&Allowed) >= 2 ? 2 : 1;
+#endif
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 namespace {
 // Picture units are pixels of a 96 dpi reference screen.

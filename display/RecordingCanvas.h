@@ -9,16 +9,13 @@
 #include <QString>
 
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 class QPainter;
 
-// The raster shares strokes between this many threads: 2 on a machine with two cores or more, else 1.
-// The image never depends on it.
-inline int DefaultThreads() {
-    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
+// The raster shares strokes between this many threads: 2 when the process may run on two processors or
+// more, else 1. The image never depends on it.
+int DefaultThreads();
 
 // One recorded drawing call with the pen, brush and font it was drawn with. Its points live in the
 // canvas's point list: Line (from, to), Polyline and Polygon (their points), Ellipse and FillRect (the

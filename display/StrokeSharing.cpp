@@ -3,9 +3,6 @@
 #include <chrono>
 #include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace {
 // Points per batch: small enough that the last batches share out evenly, large enough that handing
@@ -15,13 +12,6 @@ constexpr std::size_t BatchPoints = 2048;
 // worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a batch.
 constexpr std::chrono::microseconds SpinTime(250);
 
-void Pause() {
-#if defined(__SSE2__) || defined(_M_X64)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 } // namespace
 
 StrokeSharing::~StrokeSharing() {
@@ -100,11 +90,11 @@ void StrokeSharing::HandOver() {
 bool StrokeSharing::Take(Batch& Out) {
     Out = Batch{}; // the last batch's memory goes back before the lock is taken
     if (!Available.load(std::memory_order_relaxed)) {
+        // Yielding rather than pausing: where the two threads share one processor, the other one runs.
         const auto Until = std::chrono::steady_clock::now() + SpinTime;
-        do {
-            for (int Round = 0; Round < 64; ++Round)
-                Pause();
-        } while (!Available.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < Until);
+        do
+            std::this_thread::yield();
+        while (!Available.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < Until);
     }
     std::unique_lock<std::mutex> Hold(Lock);
     Ready.wait(Hold, [this] { return !Waiting.empty() || Closed; });

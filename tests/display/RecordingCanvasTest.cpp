@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <vector>
 
 namespace {
@@ -144,5 +147,23 @@ TEST(RecordingCanvasTest, PdfIsOnePageOfThePicturesAspect) {
     EXPECT_NEAR(Box.captured(1).toDouble(), 6000, 1); // 8000 units at 96 per inch
     EXPECT_NEAR(Box.captured(2).toDouble() / Box.captured(1).toDouble(), 7937.0 / 8000, 2e-4);
 }
+
+#if defined(__linux__)
+// Held to one processor, the process draws on one thread.
+TEST(RecordingCanvasTest, OneProcessorAllowedMeansOneThread) {
+    cpu_set_t Before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof Before, &Before), 0);
+    int First = 0;
+    while (!CPU_ISSET(First, &Before))
+        ++First;
+    cpu_set_t One;
+    CPU_ZERO(&One);
+    CPU_SET(First, &One);
+    ASSERT_EQ(sched_setaffinity(0, sizeof One, &One), 0);
+    const int Threads = DefaultThreads();
+    sched_setaffinity(0, sizeof Before, &Before);
+    EXPECT_EQ(Threads, 1);
+}
+#endif
 
 } // namespace
