@@ -175,7 +175,8 @@ RecordingCanvas NewCurvePicture(const Tpolyline& Line, const Viewport& View) {
     return Meta;
 }
 
-void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
+void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View,
+                       const CurveSettings& Settings) {
     C.SetBrushStyle(BrushStyle::Solid);
     C.SetPenColor(Settings.PenColor);
     C.SetBrushColor(Settings.BackColor);
@@ -191,8 +192,8 @@ RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, co
     return Meta;
 }
 
-CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
-                                      QSize Size, int Threads) {
+CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
+                                      const CurveSettings& Settings, QSize Size, int Threads) {
     CurveDrawing Out{NewCurvePicture(Line, View), QImage()};
     LivePicture Live(Out.Picture, Size, Threads);
     PaintCurvePicture(Live, Line, View, Settings);

@@ -35,8 +35,9 @@ struct CurveDrawing {
 };
 // The picture and its image of the given size together: DrawCurvePicture, then the picture's
 // ToImage(Size, Threads), but with the curve stamped into the image while it is still being drawn.
-CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
-                                      QSize Size, int Threads = DefaultThreads());
+CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
+                                      const CurveSettings& Settings, QSize Size,
+                                      int Threads = DefaultThreads());
 
 // Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
 // and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.

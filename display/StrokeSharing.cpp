@@ -3,7 +3,6 @@
 #include <chrono>
 #include <utility>
 
-
 namespace {
 // Points per batch: small enough that the last batches share out evenly, large enough that handing
 // them over costs next to nothing.

@@ -69,30 +69,29 @@ void LongStrokes(Canvas& C) {
     C.LineTo(PictureW, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, LivePictureTest,
-    ::testing::Values(Script{"Nothing", [](Canvas&) {}},
-                      Script{"Strokes", LongStrokes},
-                      Script{"CoveringFillFirst",
-                             [](Canvas& C) {
-                                 C.SetBrushColor(0xFFD0B0);
-                                 C.FillRect(0, 0, PictureW + 10, PictureH + 10);
-                                 LongStrokes(C);
-                             }},
-                      Script{"ClearFill",
-                             [](Canvas& C) {
-                                 C.SetBrushStyle(BrushStyle::Clear);
-                                 C.FillRect(0, 0, PictureW, PictureH);
-                                 C.SetBrushStyle(BrushStyle::Solid);
-                                 LongStrokes(C);
-                             }},
-                      Script{"ShapesAndText", [](Canvas& C) {
-                                 LongStrokes(C);
-                                 C.Ellipse(100, 100, 400, 300);
-                                 C.Polyline(ZigZag(3000, 200));
-                                 C.Polygon(ZigZag(5, 300));
-                                 C.TextOut(10, 10, QStringLiteral("曲線"));
-                             }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Scripts, LivePictureTest,
+                         ::testing::Values(Script{"Nothing", [](Canvas&) {}}, Script{"Strokes", LongStrokes},
+                                           Script{"CoveringFillFirst",
+                                                  [](Canvas& C) {
+                                                      C.SetBrushColor(0xFFD0B0);
+                                                      C.FillRect(0, 0, PictureW + 10, PictureH + 10);
+                                                      LongStrokes(C);
+                                                  }},
+                                           Script{"ClearFill",
+                                                  [](Canvas& C) {
+                                                      C.SetBrushStyle(BrushStyle::Clear);
+                                                      C.FillRect(0, 0, PictureW, PictureH);
+                                                      C.SetBrushStyle(BrushStyle::Solid);
+                                                      LongStrokes(C);
+                                                  }},
+                                           Script{"ShapesAndText",
+                                                  [](Canvas& C) {
+                                                      LongStrokes(C);
+                                                      C.Ellipse(100, 100, 400, 300);
+                                                      C.Polyline(ZigZag(3000, 200));
+                                                      C.Polygon(ZigZag(5, 300));
+                                                      C.TextOut(10, 10, QStringLiteral("曲線"));
+                                                  }}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
