@@ -7,10 +7,10 @@ namespace {
 // Points per batch: small enough that the last batches share out evenly, large enough that handing
 // them over costs next to nothing.
 constexpr std::size_t BatchPoints = 2048;
-// How long a thread that finds no batch waiting spins for the next before it sleeps: a few batches'
-// worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a batch.
+// How long a thread that finds no batch waiting keeps looking (yielding) before it sleeps: a few
+// batches' worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a
+// batch.
 constexpr std::chrono::microseconds SpinTime(250);
-
 } // namespace
 
 StrokeSharing::~StrokeSharing() {

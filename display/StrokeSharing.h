@@ -55,8 +55,8 @@ class StrokeSharing {
     std::condition_variable Ready;
     std::deque<Batch> Waiting;
     bool Closed = false;
-    // Whether a Take would find a batch or the end, to spin on without the lock before going to sleep.
-    // Set by the giving side after it lets go of the lock, so that the spinning side does not find the
+    // Whether a Take would find a batch or the end, to watch without the lock before going to sleep.
+    // Set by the giving side after it lets go of the lock, so that the watching side does not find the
     // lock still held and sleep on that instead.
     std::atomic<bool> Available{false};
     std::unique_ptr<CurveRaster> Part; // the other thread's coverage
