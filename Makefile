@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One command each for a new user: `make run` and `make test` install what is missing, build and go.
 BUILD ?= build
 ASAN_BUILD ?= build-asan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time to the first painted window, and the peak memory of that start.
 //
 //   kurvilon-startup [--runs N] [WINDOW ARGUMENTS...]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation into the usual FHS places, and a Debian package made by CPack (`make package`).
 include(GNUInstallDirs)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every redraw of the curve allocates and frees a few megabytes (the recorded picture, the coverage, the

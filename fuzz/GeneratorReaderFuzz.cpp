@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the generator file reader. Besides surviving any input, an accepted file must
 // write back into a file that reads again with the same count and attributes.
 #include "GeneratorFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // All model and view arithmetic runs in this type: 80-bit x87 extended precision with gcc and clang on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a clean clone, installs it, checks everything it puts in place (desktop
 # entry, MIME type, icon, gallery, both programs, the window under Xvfb, also at scale factor 2) and removes
 # it again, checking that nothing is left behind. Run by hand, as root or with sudo: it installs and removes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TMainform.h"
 
 // Taking a step back or forth restores the generator only: depth, colours, file name and caption stay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorPicture.h"
 #include "RecordingCanvas.h"
 #include "TestPrinters.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the gallery: examples/<name>.kvl from each construction and, given the renderer, the small
 // pictures examples/png/<name>.png that the README shows.
 #include "Gallery.h"
