@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QtDialogs.h"
 
+#include "CoordinateDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -41,4 +43,10 @@ QString QtDialogs::OpenFileName(QWidget* Parent, const QString& Directory) {
 QString QtDialogs::SaveFileName(QWidget* Parent, const QString& Preset) {
     // The dialog asks before an existing file is replaced; it adds no extension of its own.
     return QFileDialog::getSaveFileName(Parent, QString(), Preset, FileFilter);
+}
+
+void QtDialogs::EditCoordinates(QWidget* Parent, const QString& X, const QString& Y,
+                                const CoordinateCheck& Accept) {
+    CoordinateDialog Dialog(Parent, X, Y, Accept);
+    Dialog.exec();
 }

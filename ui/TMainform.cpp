@@ -156,6 +156,7 @@ void TMainform::BuildLayout() {
     connect(Img1, &ImageView::MouseDown, this, &TMainform::Img1MouseDown);
     connect(Img1, &ImageView::MouseMove, this, &TMainform::Img1MouseMove);
     connect(Img1, &ImageView::MouseUp, this, &TMainform::Img1MouseUp);
+    connect(Img1, &ImageView::MouseDoubleClick, this, &TMainform::Img1MouseDoubleClick);
 
     ScrollBox1 = new QScrollArea(Client);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));

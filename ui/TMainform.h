@@ -6,6 +6,7 @@
 #include "Expansion.h"
 #include "Generator.h"
 #include "GeneratorHistory.h"
+#include "Lattice.h"
 #include "RecordingCanvas.h"
 #include "Tpolyline.h"
 #include "Viewport.h"
@@ -67,6 +68,9 @@ class TMainform : public QMainWindow {
     std::int32_t HitPt = 0;
     QString FileName;
     GeneratorHistory History;
+    static constexpr std::int32_t DefaultSnapDivision = 6; // the editor grid's own step
+    // Where the mouse places vertices: the nearest lattice point, or with kind None the pointer itself.
+    Lattice Snap{LatticeKind::None, DefaultSnapDivision};
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;
@@ -135,6 +139,13 @@ class TMainform : public QMainWindow {
     void ImDeletePointClick();
     void N1Click(QAction* Sender);
     void PopupMenu2Popup();
+    // A double click on a vertex opens the coordinate dialog for it.
+    void Img1MouseDoubleClick(QMouseEvent* Event);
+    // Moves vertex Index to the typed coordinates as one step; the refusal shown in the dialog otherwise.
+    QString TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y);
+    // Snapping on or off, shown as dots in the editor; G steps off -> square -> triangular -> off.
+    void SetSnap(Lattice Grid);
+    void CycleSnapKind();
 
     // Undo and redo of generator changes (TMainformUndo.cpp); ignored while a press is in progress.
     void UndoChange();

@@ -26,6 +26,7 @@ void TMainform::BuildShortcuts() {
         });
     }
     Bind(QKeySequence(Qt::Key_E), [this] { SBEdit->click(); });
+    Bind(QKeySequence(Qt::Key_G), [this] { CycleSnapKind(); });
     Bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoChange(); });
     for (const QKeySequence& Redo :
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
