@@ -121,7 +121,7 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
             return;
         if (!PressStart)
             PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
-        Gen.MovePoint(HitPt, Snap.Snap(View.ScreenToWorld(At)));
+        Gen.MovePoint(HitPt, SnapLattice().Snap(View.ScreenToWorld(At)));
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
         Img1->SetPicture(Editor.Image());
@@ -165,11 +165,14 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
             Menu = PopupMenu2;
         else if (HitPt >= 1 && HitPt <= Gen.SegCount - 1)
             Menu = PopupMenu1;
-        if (!Menu)
-            return;
+        else if (HitPt != -1)
+            return; // the first and the last vertex have no menu
         // The menu takes this button's release, so a press left over from the curve picture ends here.
         Dragging = false;
-        Menu->popup(Event->globalPosition().toPoint());
+        if (Menu)
+            Menu->popup(Event->globalPosition().toPoint());
+        else
+            OpenViewMenu(Event->globalPosition().toPoint());
         return;
     }
     if (Event->button() != Qt::LeftButton)
@@ -180,7 +183,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
     if (HitSeg != -1) {
         // Split at the pointer itself (or its lattice point), then drag the new vertex; at 20 segments
         // nothing is inserted and the pressed segment's end vertex is dragged instead.
-        Gen.InsertPoint(HitSeg, Snap.Snap(View.ScreenToWorld(At)));
+        Gen.InsertPoint(HitSeg, SnapLattice().Snap(View.ScreenToWorld(At)));
         DrawEditor();
         HitPt = HitSeg + 1;
         HitSeg = -1;
@@ -259,26 +262,4 @@ QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const Q
     DrawEditor();
     History.Record(Before, Gen);
     return {};
-}
-
-void TMainform::SetSnap(Lattice Grid) {
-    Snap = Grid;
-    Editor.Dots = Grid;
-    DrawEditor();
-}
-
-void TMainform::CycleSnapKind() {
-    Lattice Next = Snap;
-    switch (Snap.Kind) {
-    case LatticeKind::None:
-        Next.Kind = LatticeKind::Square;
-        break;
-    case LatticeKind::Square:
-        Next.Kind = LatticeKind::Triangular;
-        break;
-    case LatticeKind::Triangular:
-        Next.Kind = LatticeKind::None;
-        break;
-    }
-    SetSnap(Next);
 }

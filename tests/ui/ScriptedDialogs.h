@@ -16,11 +16,13 @@ class ScriptedDialogs final : public DialogSeam {
     std::deque<QColor> Colours;
     std::deque<QString> OpenNames;
     std::deque<QString> SaveNames;
+    std::deque<QString> PictureNames;
     // Entries typed into the coordinate dialog, in turn until one is taken; the dialog is then closed, or
     // cancelled when the script runs out.
     std::deque<std::pair<QString, QString>> CoordinateEntries;
     // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save: <preset>",
-    // "coordinates: <x> <y>" when the coordinate dialog opens and "refused: <message>" for each refusal in it
+    // "picture: <preset>", "coordinates: <x> <y>" when the coordinate dialog opens and "refused: <message>"
+    // for each refusal in it
     QStringList Log;
 
     void Beep() override { Log << QStringLiteral("beep"); }
@@ -40,6 +42,10 @@ class ScriptedDialogs final : public DialogSeam {
     QString SaveFileName(QWidget*, const QString& Preset) override {
         Log << QStringLiteral("save: ") + Preset;
         return Take(SaveNames, QString());
+    }
+    QString SavePictureName(QWidget*, const QString& Preset) override {
+        Log << QStringLiteral("picture: ") + Preset;
+        return Take(PictureNames, QString());
     }
 
     void EditCoordinates(QWidget*, const QString& X, const QString& Y,

@@ -4,8 +4,10 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "ViewMenu.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
@@ -33,6 +35,11 @@ class Snapping : public ::testing::Test {
         Handle = Window->windowHandle();
     }
 
+    void SetSnap(Lattice Grid) {
+        Window->Options.SnapLattice = Grid.Kind;
+        Window->Options.SnapDivision = Grid.Division;
+        Window->ViewOptionsChanged();
+    }
     QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
     void Move(QPoint At) { QTest::mouseMove(Handle, OnWindow(At)); }
     void Drag(QPoint From, QPoint To) {
@@ -76,7 +83,7 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Window->Gen.ResetGenerator();
-        Window->SetSnap(C.Grid);
+        SetSnap(C.Grid);
         const Generator Before = Window->Gen;
         const QPoint From = C.Vertex < 0 ? (Vertex(0) + Vertex(1)) / 2 + QPoint(0, 2) : Vertex(C.Vertex);
         Drag(From, Pixel(C.Target) + Beside);
@@ -93,29 +100,46 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
 }
 
 TEST_F(Snapping, ASnappedCollapseIsRefusedAndOffSnapsNothing) {
-    Window->SetSnap(Square2);
+    SetSnap(Square2);
     const Generator Before = Window->Gen;
     Drag(Vertex(1), Vertex(0) + Beside);
     EXPECT_EQ(Window->Gen, Before) << "the last vertex snapped onto the first";
 
-    Window->SetSnap(Lattice{LatticeKind::None, 2});
+    SetSnap(Lattice{LatticeKind::None, 2});
     const QPoint Off = Vertex(1) + QPoint(-17, 23);
     Drag(Vertex(1), Off);
     const TFPoint Pointer = Window->View.ScreenToWorld({Off.x(), Off.y()});
     EXPECT_EQ(Window->Gen.GenPts[1], Pointer) << "the pointer itself";
 }
 
-TEST_F(Snapping, KeyGStepsThroughTheLatticesAndTheDotsShowOnlyWhileOn) {
+TEST_F(Snapping, KeyGAndTheViewMenuChooseTheLatticeAndTheDotsShowOnlyWhileOn) {
     const QImage Plain = Window->Editor.Image();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     for (const LatticeKind Expected : {LatticeKind::Square, LatticeKind::Triangular, LatticeKind::None}) {
         QTest::keyClick(Window.get(), Qt::Key_G);
-        EXPECT_EQ(Window->Snap.Kind, Expected);
-        EXPECT_EQ(Window->Editor.Dots, Window->Snap);
-        EXPECT_EQ(Window->Snap.Division, TMainform::DefaultSnapDivision) << "the spacing stays";
+        EXPECT_EQ(Window->SnapLattice(), (Lattice{Expected, 6})) << "the spacing stays";
+        EXPECT_EQ(Window->Editor.Dots, Window->SnapLattice());
         EXPECT_EQ(Window->Editor.Image() == Plain, Expected == LatticeKind::None);
     }
+
+    QMenu* Lattices = nullptr;
+    for (QAction* A : Window->PopupView->Menu()->actions())
+        if (A->text() == QStringLiteral("格子に合わせる"))
+            Lattices = A->menu();
+    ASSERT_TRUE(Lattices);
+    auto Choose = [Lattices](const QString& Caption) {
+        for (QAction* A : Lattices->actions())
+            if (A->text() == Caption)
+                A->trigger();
+    };
+    Choose(QStringLiteral("間隔 1/3"));
+    Choose(QStringLiteral("三角格子"));
+    EXPECT_EQ(Window->SnapLattice(), Triangular3);
+    EXPECT_EQ(Window->Editor.Dots, Triangular3);
+    Choose(QStringLiteral("なし"));
+    EXPECT_EQ(Window->SnapLattice().Kind, LatticeKind::None);
+    EXPECT_EQ(Window->Editor.Image(), Plain);
 }
 
 // ---- Typed coordinates ----
@@ -233,7 +257,7 @@ TEST_F(Snapping, ClassicGeneratorsRebuiltBySnappedDragsMatchTheirFiles) {
         ASSERT_TRUE(FromFile.Normalize());
 
         Window->Gen.ResetGenerator();
-        Window->SetSnap(C.Grid);
+        SetSnap(C.Grid);
         for (std::size_t K = 0; K < C.Inner.size(); ++K) {
             const auto Seg = static_cast<std::int32_t>(K);
             const QPoint Middle = (Vertex(Seg) + Vertex(Seg + 1)) / 2;
