@@ -121,7 +121,11 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
             return;
         if (!PressStart)
             PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
-        Gen.MovePoint(HitPt, SnapLattice().Snap(View.ScreenToWorld(At)));
+        const Lattice Grid = SnapLattice();
+        if (Grid.Kind == LatticeKind::None)
+            Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+        else
+            Gen.MovePointExactly(HitPt, Grid.Snap(View.ScreenToWorld(At)));
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
         Img1->SetPicture(Editor.Image());
@@ -257,7 +261,7 @@ QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const Q
     if (!NewY)
         return UnreadableY;
     const Generator Before = Gen;
-    if (!Gen.MovePoint(Index, FPoint(*NewX, *NewY)))
+    if (!Gen.MovePointExactly(Index, FPoint(*NewX, *NewY)))
         return PlacementRefused;
     DrawEditor();
     History.Record(Before, Gen);

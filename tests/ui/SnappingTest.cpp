@@ -72,6 +72,7 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
         Lattice Grid;
         int Vertex; // -1: split the only segment at its middle and drag the new vertex
         TFPoint Target;
+        TFPoint First{}; // where the first vertex starts
     };
     const Case Cases[] = {
         {"a split's new vertex, square", Square2, -1, FPoint(0.5L, 0.5L)},
@@ -79,10 +80,14 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
         {"the last vertex turns and scales onto the lattice", Triangular3, 1, FPoint(Real{5} / 6, Sqrt3 / 6)},
         {"the first vertex moves by a lattice vector", Square4, 0, FPoint(-0.25L, 0.5L)},
         {"the first vertex, triangular", Triangular2, 0, FPoint(0.25L, -Sqrt3 / 4)},
+        // Turning and scaling alone would round this one an ulp off.
+        {"the last vertex with the first off the origin", Lattice{LatticeKind::Triangular, 4}, 1,
+         FPoint(Real{-1} / 8, Sqrt3 / 8), FPoint(Real{1} / 6, 0)},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
         Window->Gen.ResetGenerator();
+        Window->Gen.MovePoint(0, C.First);
         SetSnap(C.Grid);
         const Generator Before = Window->Gen;
         const QPoint From = C.Vertex < 0 ? (Vertex(0) + Vertex(1)) / 2 + QPoint(0, 2) : Vertex(C.Vertex);
