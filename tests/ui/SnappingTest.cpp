@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CoordinateDialog.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
 #include "ImageView.h"
@@ -7,6 +8,8 @@
 #include "ViewMenu.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
@@ -212,6 +215,28 @@ TEST_F(Snapping, TheDialogShowsTheVertexAndKeepsItsRulesAndRefusalsInIt) {
     DoubleClick(Pixel(FPoint(0.5L, -0.4L)));
     EXPECT_TRUE(Dialogs.Log.filter(QStringLiteral("coordinates")).isEmpty()) << "empty space";
     EXPECT_EQ(Window->Gen, Before);
+}
+
+TEST(CoordinateDialog, StaysOpenWithTheRefusalAndClosesWhenTaken) {
+    QStringList Seen;
+    CoordinateDialog Dialog(nullptr, QStringLiteral("0.5"), QStringLiteral("1/3"),
+                            [&Seen](const QString& X, const QString& Y) {
+                                Seen << X + QLatin1Char(' ') + Y;
+                                return X == QStringLiteral("bad") ? QStringLiteral("読めません") : QString();
+                            });
+    EXPECT_EQ(Dialog.EditX->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(Dialog.EditY->text(), QStringLiteral("1/3"));
+    Dialog.show();
+    Dialog.EditX->setText(QStringLiteral("bad"));
+    Dialog.accept();
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.Message->text(), QStringLiteral("読めません"));
+    EXPECT_FALSE(Dialog.Message->isHidden());
+    Dialog.EditX->setText(QStringLiteral("2"));
+    Dialog.accept();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Seen, (QStringList{QStringLiteral("bad 1/3"), QStringLiteral("2 1/3")}));
 }
 
 // ---- Classic generators rebuilt by snapped drags ----
