@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -74,6 +75,38 @@ void EditorPicture::DrawGrid(Canvas& C, const Viewport& View) const {
         Join(FPoint(K * GridStep, -2 * GridStep), FPoint(K * GridStep, 4 * GridStep));
 }
 
+void EditorPicture::DrawLatticeDots(Canvas& C, const Generator& Gen, const Viewport& View) const {
+    if (Dots.Kind == LatticeKind::None || Img.isNull())
+        return;
+    const QSizeF Size = Img.deviceIndependentSize();
+    const TFPoint Corner1 = View.ScreenToWorld({0, static_cast<int>(Size.height())});
+    const TFPoint Corner2 = View.ScreenToWorld({static_cast<int>(Size.width()), 0});
+    TFPoint Min = FPoint(std::min(Corner1.X, Corner2.X), std::min(Corner1.Y, Corner2.Y));
+    TFPoint Max = FPoint(std::max(Corner1.X, Corner2.X), std::max(Corner1.Y, Corner2.Y));
+    std::vector<TFPoint> Points = Dots.PointsIn(Min, Max, MaxLatticeDots);
+    if (Points.empty()) {
+        // Too many in view: only those around the generator, a cell beyond its extent.
+        const Real Margin = Real{1} / Dots.Division;
+        TFPoint Low = Gen.GenPts[0];
+        TFPoint High = Gen.GenPts[0];
+        for (std::int32_t I = 1; I <= Gen.SegCount; ++I) {
+            const TFPoint P = Gen.GenPts[static_cast<std::size_t>(I)];
+            Low = FPoint(std::min(Low.X, P.X), std::min(Low.Y, P.Y));
+            High = FPoint(std::max(High.X, P.X), std::max(High.Y, P.Y));
+        }
+        Min = FPoint(std::max(Min.X, Low.X - Margin), std::max(Min.Y, Low.Y - Margin));
+        Max = FPoint(std::min(Max.X, High.X + Margin), std::min(Max.Y, High.Y + Margin));
+        Points = Dots.PointsIn(Min, Max, MaxLatticeDots);
+    }
+    C.SetBrushStyle(BrushStyle::Solid);
+    C.SetBrushColor(LatticeDotColor);
+    for (const TFPoint P : Points) {
+        const ScreenPoint S = View.WorldToScreen(P);
+        C.FillRect(S.X - LatticeDotRadius, S.Y - LatticeDotRadius, S.X + LatticeDotRadius + 1,
+                   S.Y + LatticeDotRadius + 1);
+    }
+}
+
 void EditorPicture::DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr,
                                  Real BaseLen) const {
     ScreenPoint A{X1, Y1};
@@ -119,6 +152,7 @@ void EditorPicture::DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View
     C.SetBrushColor(EditorBackColor);
     C.FillRect(0, 0, Img.width(), Img.height());
     DrawGrid(C, View);
+    DrawLatticeDots(C, Gen, View);
     SetupPens(C);
 
     C.SetPenColor(MarkColor);

@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "Generator.h"
+#include "Lattice.h"
 #include "ScreenPoint.h"
 #include "Viewport.h"
 
@@ -30,8 +31,14 @@ class EditorPicture {
     static constexpr TColor LeftColor = clBlue;
     static constexpr TColor RightColor = clGreen;
     static constexpr TColor PlainColor = clGray;
+    static constexpr TColor LatticeDotColor = 0x606060;
+    static constexpr int LatticeDotRadius = 1;
+    // More dots than this in view are thinned to those around the generator, or left out.
+    static constexpr std::size_t MaxLatticeDots = 4000;
 
     bool Marked = false;
+    // The lattice vertices snap to, drawn as dots under the generator; kind None draws none.
+    Lattice Dots;
 
     // A new image of W x H pixels (both at least 1, otherwise nothing changes), with a fresh surface.
     void Resize(int W, int H, qreal DevicePixelRatio = 1.0);
@@ -59,6 +66,7 @@ class EditorPicture {
     // Paints on the image, or nowhere while there is none.
     void WithSurface(const std::function<void(Canvas&)>& Paint);
     void DrawGrid(Canvas& C, const Viewport& View) const;
+    void DrawLatticeDots(Canvas& C, const Generator& Gen, const Viewport& View) const;
     void SetupPens(Canvas& C) const;
     void DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr, Real BaseLen) const;
 

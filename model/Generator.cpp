@@ -32,7 +32,9 @@ bool Generator::NormalizeInto(const GenArray& Pts, GenArray& Out) const {
     return true;
 }
 
-bool Generator::Normalize() { return NormalizeInto(GenPts, UnitPts); }
+bool Generator::Normalize() {
+    return NormalizeInto(GenPts, UnitPts);
+}
 
 void Generator::PlaceGenerator(TFPoint A, TFPoint B, TSegAttr Attr, GenArray& Out) const {
     if (Attr.Order == -1)
@@ -66,6 +68,18 @@ bool Generator::MovePoint(std::int32_t Index, TFPoint P) {
     if (!NormalizeInto(Next, Probe))
         return false;
     GenPts = Next;
+    return true;
+}
+
+bool Generator::MovePointExactly(std::int32_t Index, TFPoint P) {
+    Generator Next = *this;
+    if (!Next.MovePoint(Index, P))
+        return false;
+    Next.GenPts[Index] = P;
+    GenArray Probe{};
+    if (!Next.NormalizeInto(Next.GenPts, Probe))
+        return false;
+    *this = Next;
     return true;
 }
 

@@ -17,7 +17,7 @@ using AttrArray = std::array<TSegAttr, GeneratorSlots>;
 // SegAttr[k] is the attribute of segment k (vertex k to k + 1); SegAttr[SegCount] belongs to no segment
 // but travels with the last vertex and is stored in files.
 class Generator {
-public:
+  public:
     std::int32_t SegCount = 1;
     GenArray GenPts{};  // world coordinates
     GenArray UnitPts{}; // normalised: first vertex (0, 0), last (1, 0)
@@ -43,6 +43,9 @@ public:
     // current UnitPts), any other vertex moves alone. Returns false and changes nothing when the result
     // could not be normalised (first and last vertex on one point, or a non-finite value).
     bool MovePoint(std::int32_t Index, TFPoint P);
+    // MovePoint, but vertex Index ends at exactly P: turning and scaling may round the last vertex an ulp
+    // off P, which a snapped or typed point must not be.
+    bool MovePointExactly(std::int32_t Index, TFPoint P);
 
     // Splits segment SegIndex at P; both halves keep its attribute. Returns false, changing nothing, at
     // 20 segments, for an index that names no segment, or for a non-finite P.
@@ -54,7 +57,7 @@ public:
 
     friend bool operator==(const Generator&, const Generator&) = default;
 
-private:
+  private:
     // The normalised form of GenPts[0..SegCount] into Out; false when it does not exist.
     bool NormalizeInto(const GenArray& Pts, GenArray& Out) const;
 };

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Every question, warning, colour and file dialog of the window goes through this seam, so tests can
@@ -23,4 +25,11 @@ class DialogSeam {
     // File dialogs with the filter "Kurvilon (*.kvl)"; an empty result means the user cancelled.
     virtual QString OpenFileName(QWidget* Parent, const QString& Directory) = 0;
     virtual QString SaveFileName(QWidget* Parent, const QString& Preset) = 0;
+    // The save dialog for the curve picture, with the filters SVG, PDF and PNG, starting at Preset.
+    virtual QString SavePictureName(QWidget* Parent, const QString& Preset) = 0;
+    // The coordinate dialog of a vertex, preset to X and Y. Each confirmed entry goes to Accept, which
+    // returns an empty text when it took the entry (the dialog closes) or the message to show in the dialog.
+    using CoordinateCheck = std::function<QString(const QString& X, const QString& Y)>;
+    virtual void EditCoordinates(QWidget* Parent, const QString& X, const QString& Y,
+                                 const CoordinateCheck& Accept) = 0;
 };

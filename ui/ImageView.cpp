@@ -28,3 +28,7 @@ void ImageView::mouseMoveEvent(QMouseEvent* Event) {
 void ImageView::mouseReleaseEvent(QMouseEvent* Event) {
     emit MouseUp(Event);
 }
+void ImageView::mouseDoubleClickEvent(QMouseEvent* Event) {
+    emit MouseDown(Event);
+    emit MouseDoubleClick(Event);
+}

@@ -20,12 +20,15 @@ class ImageView : public QWidget {
     void MouseDown(QMouseEvent* Event);
     void MouseMove(QMouseEvent* Event);
     void MouseUp(QMouseEvent* Event);
+    // After the MouseDown that a double click's second press also reports.
+    void MouseDoubleClick(QMouseEvent* Event);
 
   protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
   private:
     QImage CurrentPicture;

@@ -3,7 +3,7 @@
 
 #include "DialogSeam.h"
 
-// The real dialogs: QMessageBox with the warning icon, QColorDialog, QFileDialog.
+// The real dialogs: QMessageBox with the warning icon, QColorDialog, QFileDialog, CoordinateDialog.
 class QtDialogs final : public DialogSeam {
   public:
     void Beep() override;
@@ -12,4 +12,7 @@ class QtDialogs final : public DialogSeam {
     QColor ChooseColor(QWidget* Parent, const QColor& Initial) override;
     QString OpenFileName(QWidget* Parent, const QString& Directory) override;
     QString SaveFileName(QWidget* Parent, const QString& Preset) override;
+    QString SavePictureName(QWidget* Parent, const QString& Preset) override;
+    void EditCoordinates(QWidget* Parent, const QString& X, const QString& Y,
+                         const CoordinateCheck& Accept) override;
 };

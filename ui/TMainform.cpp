@@ -4,9 +4,11 @@
 #include "Artwork.h"
 #include "BevelPanel.h"
 #include "DialogSeam.h"
+#include "HelpWindow.h"
 #include "ImageView.h"
 #include "SwatchShape.h"
 #include "TColor.h"
+#include "ViewMenu.h"
 #include "ZoomClick.h"
 
 #include <QApplication>
@@ -156,6 +158,7 @@ void TMainform::BuildLayout() {
     connect(Img1, &ImageView::MouseDown, this, &TMainform::Img1MouseDown);
     connect(Img1, &ImageView::MouseMove, this, &TMainform::Img1MouseMove);
     connect(Img1, &ImageView::MouseUp, this, &TMainform::Img1MouseUp);
+    connect(Img1, &ImageView::MouseDoubleClick, this, &TMainform::Img1MouseDoubleClick);
 
     ScrollBox1 = new QScrollArea(Client);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -189,6 +192,7 @@ void TMainform::BuildLayout() {
     BuildAboutPanel();
     BuildMenus();
     BuildShortcuts();
+    BuildViewMenu();
 
     // The images exist at their designed size before start-up draws on them.
     Client->resize(DesignedClientSize.width(), DesignedClientSize.height() - StatusBarHeight);
@@ -450,6 +454,7 @@ QImage TMainform::CurveImage() const {
 }
 
 void TMainform::DrawEditor() {
+    Editor.Dots = SnapLattice();
     Editor.DrawEditor(Gen, View, [this] { UpdateDepthButtons(); });
     Img1->SetPicture(Editor.Image());
 }

@@ -2,6 +2,8 @@
 #include "TMainform.h"
 
 #include "Artwork.h"
+#include "CoordinateText.h"
+#include "DialogSeam.h"
 #include "HitTesting.h"
 #include "ImageView.h"
 
@@ -46,6 +48,13 @@ int MenuPosition(TSegAttr Attr) {
     const bool Offered = (Attr.Order == 1 || Attr.Order == -1) && (Attr.Side == 1 || Attr.Side == -1);
     return Offered ? (1 - Attr.Side) / 2 + (1 - Attr.Order) : -1;
 }
+
+const QString UnreadableX =
+    QStringLiteral("X の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
+const QString UnreadableY =
+    QStringLiteral("Y の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
+const QString PlacementRefused =
+    QStringLiteral("その位置には置けません. 最初の点と最後の点が重なるか，値が大きすぎます.");
 
 ScreenPoint PointerOf(const QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
@@ -106,12 +115,17 @@ void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const
 void TMainform::Img1MouseMove(QMouseEvent* Event) {
     const ScreenPoint At = PointerOf(Event);
     if (Dragging) {
-        // The vertex goes exactly to the pointer, also beyond the image; the model may refuse the move.
+        // The vertex goes exactly to the pointer (or its lattice point), also beyond the image; the model
+        // may refuse the move.
         if (HitPt < 0 || HitPt > Gen.SegCount)
             return;
         if (!PressStart)
             PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
-        Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+        const Lattice Grid = SnapLattice();
+        if (Grid.Kind == LatticeKind::None)
+            Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+        else
+            Gen.MovePointExactly(HitPt, Grid.Snap(View.ScreenToWorld(At)));
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
         Img1->SetPicture(Editor.Image());
@@ -155,11 +169,14 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
             Menu = PopupMenu2;
         else if (HitPt >= 1 && HitPt <= Gen.SegCount - 1)
             Menu = PopupMenu1;
-        if (!Menu)
-            return;
+        else if (HitPt != -1)
+            return; // the first and the last vertex have no menu
         // The menu takes this button's release, so a press left over from the curve picture ends here.
         Dragging = false;
-        Menu->popup(Event->globalPosition().toPoint());
+        if (Menu)
+            Menu->popup(Event->globalPosition().toPoint());
+        else
+            OpenViewMenu(Event->globalPosition().toPoint());
         return;
     }
     if (Event->button() != Qt::LeftButton)
@@ -168,9 +185,9 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
     Dragging = true;
     PressStart = Gen; // a press, with its insertion and its drag, is one step to undo
     if (HitSeg != -1) {
-        // Split at the pointer itself, then drag the new vertex; at 20 segments nothing is inserted and the
-        // pressed segment's end vertex is dragged instead.
-        Gen.InsertPoint(HitSeg, View.ScreenToWorld(At));
+        // Split at the pointer itself (or its lattice point), then drag the new vertex; at 20 segments
+        // nothing is inserted and the pressed segment's end vertex is dragged instead.
+        Gen.InsertPoint(HitSeg, SnapLattice().Snap(View.ScreenToWorld(At)));
         DrawEditor();
         HitPt = HitSeg + 1;
         HitSeg = -1;
@@ -212,4 +229,41 @@ void TMainform::PopupMenu2Popup() {
     } else if (QAction* Checked = AttributeGroup->checkedAction()) {
         Checked->setChecked(false);
     }
+}
+
+void TMainform::Img1MouseDoubleClick(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const ScreenPoint At = PointerOf(Event);
+    std::int32_t Seg = -1;
+    std::int32_t Pt = -1;
+    HitTest(At.X, At.Y, Seg, Pt);
+    if (Pt < 0)
+        return;
+    // The press of the double click ends here: its release may go to the dialog.
+    Img1MouseUp(Event);
+    const TFPoint Old = Gen.GenPts[static_cast<std::size_t>(Pt)];
+    Dialogs.EditCoordinates(
+        this, QString::fromStdString(FormatCoordinate(Old.X)),
+        QString::fromStdString(FormatCoordinate(Old.Y)),
+        [this, Pt](const QString& X, const QString& Y) { return TypeCoordinates(Pt, X, Y); });
+}
+
+QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y) {
+    // Full-width digits and signs from a Japanese input method read as their ASCII forms.
+    const auto Read = [](const QString& Text) {
+        return ParseCoordinate(Text.normalized(QString::NormalizationForm_KC).toStdString());
+    };
+    const std::optional<Real> NewX = Read(X);
+    if (!NewX)
+        return UnreadableX;
+    const std::optional<Real> NewY = Read(Y);
+    if (!NewY)
+        return UnreadableY;
+    const Generator Before = Gen;
+    if (!Gen.MovePointExactly(Index, FPoint(*NewX, *NewY)))
+        return PlacementRefused;
+    DrawEditor();
+    History.Record(Before, Gen);
+    return {};
 }

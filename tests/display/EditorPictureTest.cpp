@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -312,6 +314,63 @@ TEST(EditorPictureTest, PaintsTheRetainedImage) {
     EXPECT_EQ(Img.pixelColor(93, 418), ToQColor(clRed));
     Picture.MarkSegment(G, V, 0);
     EXPECT_EQ(Img.pixelColor(300, 421), ToQColor(clRed));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<ScreenPoint> LatticeDots(const RecordingCanvas& C) {
+    std::vector<ScreenPoint> Centres;
+    for (const RecordedOp& Op : C.OpsOf(Kind::FillRect))
+        if (Op.State.BrushColor == EditorPicture::LatticeDotColor)
+            Centres.push_back(PointsOf(C, Op).front());
+    return Centres;
+}
+
+TEST(EditorPicture, LatticeDotsOnlyWhileSnappingAndOnlyAFewThousand) {
+    struct Case {
+        const char* What;
+        Lattice Dots;
+        Viewport View;
+        std::size_t Count;
+    };
+    const Case Cases[] = {
+        {"off", Lattice{LatticeKind::None, 6}, DefaultView(), 0},
+        // x from -0.21 to 1.21, y from -0.47 to 0.94: 9 columns of 8 dots
+        {"square 1/6 in view", Lattice{LatticeKind::Square, 6}, DefaultView(), 72},
+        // world x 0 to 636, y -631 to 0: far too many, so only the generator's cells, x 0 to 7/6, y -1/6 to 0
+        {"zoomed far out", Lattice{LatticeKind::Square, 6}, PixelView(), 16},
+    };
+    for (const Case& C : Cases) {
+        Generator G = Shape({FPoint(0, 0), FPoint(1, 0)}, {MakeAttr(1, 1)});
+        Drawn D;
+        D.Picture.Dots = C.Dots;
+        DrawOn(D, G, C.View);
+        EXPECT_EQ(LatticeDots(D.Canvas).size(), C.Count) << C.What;
+    }
+
+    // Each dot is a 3 x 3 square on its lattice point, drawn under the generator.
+    Generator G = Shape({FPoint(0, 0), FPoint(1, 0)}, {MakeAttr(1, 1)});
+    Drawn D;
+    D.Picture.Dots = Lattice{LatticeKind::Triangular, 2};
+    DrawOn(D, G, DefaultView());
+    const Viewport V = DefaultView();
+    const ScreenPoint Origin = V.WorldToScreen(FPoint(0, 0));
+    const ScreenPoint Upper = V.WorldToScreen(FPoint(0.25L, std::sqrt(Real{3}) / 4));
+    const std::vector<ScreenPoint> Dots = LatticeDots(D.Canvas);
+    EXPECT_NE(std::find(Dots.begin(), Dots.end(), ScreenPoint{Origin.X - 1, Origin.Y - 1}), Dots.end());
+    EXPECT_NE(std::find(Dots.begin(), Dots.end(), ScreenPoint{Upper.X - 1, Upper.Y - 1}), Dots.end());
+    EXPECT_EQ(std::find(Dots.begin(), Dots.end(),
+                        ScreenPoint{V.WorldToScreen(FPoint(0.25L, 0)).X - 1, Origin.Y - 1}),
+              Dots.end());
+    const auto& Ops = D.Canvas.Ops();
+    const auto FirstVertex =
+        std::find_if(Ops.begin(), Ops.end(), [](const RecordedOp& Op) { return Op.What == Kind::Ellipse; });
+    const auto LastDot = std::find_if(Ops.rbegin(), Ops.rend(), [](const RecordedOp& Op) {
+        return Op.What == Kind::FillRect && Op.State.BrushColor == EditorPicture::LatticeDotColor;
+    });
+    EXPECT_LE(LastDot.base() - Ops.begin(), FirstVertex - Ops.begin());
 }
 
 } // namespace

@@ -148,6 +148,27 @@ TEST(Generator, MovesGivingNonFiniteShapesAreRefused) {
     EXPECT_EQ(G, Before);
 }
 
+TEST(Generator, MovePointExactlyLeavesTheVertexOnItsPoint) {
+    // With the first vertex off the origin, turning and scaling rounds these last vertices off.
+    Generator G = Tent();
+    ASSERT_TRUE(G.MovePoint(0, FPoint(Real{1} / 3, Real{1} / 3)));
+    ASSERT_TRUE(G.Normalize());
+    for (const TFPoint P :
+         {FPoint(Real{-2} / 3, 0), FPoint(Real{-2} / 3, Real{-1} / 3), FPoint(0, Real{2} / 3)}) {
+        Generator Plain = G;
+        Generator Exact = G;
+        ASSERT_TRUE(Plain.MovePoint(2, P));
+        ASSERT_TRUE(Exact.MovePointExactly(2, P));
+        EXPECT_EQ(Exact.GenPts[2], P);
+        EXPECT_EQ(Exact.GenPts[1], Plain.GenPts[1]) << "the rest turns and scales as before";
+        EXPECT_EQ(Exact.GenPts[0], G.GenPts[0]);
+    }
+    const Generator Before = G;
+    EXPECT_FALSE(G.MovePointExactly(2, G.GenPts[0]));
+    EXPECT_FALSE(G.MovePointExactly(3, FPoint(1, 1)));
+    EXPECT_EQ(G, Before);
+}
+
 TEST(Generator, StaleUnitPtsPlaceTheOldShape) {
     Generator G = Tent();
     G.GenPts[1] = FPoint(0.5L, -0.5L); // changed without Normalize

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <utility>
 
 // Answers the window's dialogs from scripts and records what was asked, so no test waits on a modal loop.
 // Unscripted questions are answered No, colour dialogs cancelled, file dialogs cancelled.
@@ -15,8 +16,14 @@ class ScriptedDialogs final : public DialogSeam {
     std::deque<QColor> Colours;
     std::deque<QString> OpenNames;
     std::deque<QString> SaveNames;
-    QStringList
-        Log; // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save: <preset>"
+    std::deque<QString> PictureNames;
+    // Entries typed into the coordinate dialog, in turn until one is taken; the dialog is then closed, or
+    // cancelled when the script runs out.
+    std::deque<std::pair<QString, QString>> CoordinateEntries;
+    // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save: <preset>",
+    // "picture: <preset>", "coordinates: <x> <y>" when the coordinate dialog opens and "refused: <message>"
+    // for each refusal in it
+    QStringList Log;
 
     void Beep() override { Log << QStringLiteral("beep"); }
     bool AskYesNo(QWidget*, const QString& Text) override {
@@ -35,6 +42,23 @@ class ScriptedDialogs final : public DialogSeam {
     QString SaveFileName(QWidget*, const QString& Preset) override {
         Log << QStringLiteral("save: ") + Preset;
         return Take(SaveNames, QString());
+    }
+    QString SavePictureName(QWidget*, const QString& Preset) override {
+        Log << QStringLiteral("picture: ") + Preset;
+        return Take(PictureNames, QString());
+    }
+
+    void EditCoordinates(QWidget*, const QString& X, const QString& Y,
+                         const CoordinateCheck& Accept) override {
+        Log << QStringLiteral("coordinates: ") + X + QLatin1Char(' ') + Y;
+        while (!CoordinateEntries.empty()) {
+            const auto [TypedX, TypedY] = CoordinateEntries.front();
+            CoordinateEntries.pop_front();
+            const QString Message = Accept(TypedX, TypedY);
+            if (Message.isEmpty())
+                return;
+            Log << QStringLiteral("refused: ") + Message;
+        }
     }
 
   private:
