@@ -453,7 +453,8 @@ QImage TMainform::CurveImage() const {
 }
 
 void TMainform::DrawEditor() {
-    Editor.DrawEditor(Gen, View, [this] { UpdateDepthButtons(); });
+    Editor.DrawEditor(
+        Gen, View, [this] { UpdateDepthButtons(); }, LiveLayer());
     Img1->SetPicture(Editor.Image());
 }
 
@@ -551,6 +552,8 @@ void TMainform::CImgMouseUp(QMouseEvent* Event) {
 
 void TMainform::cboxPenWidthChange() {
     DrawCurve();
+    if (Options.LiveCurve)
+        DrawEditor();
 }
 
 void TMainform::cboxWideClick() {
@@ -571,6 +574,8 @@ void TMainform::ShapePMouseUp() {
     ShapeP->SetPenColour(Chosen);
     Settings.PenColor = FromQColor(Chosen);
     DrawCurve();
+    if (Options.LiveCurve)
+        DrawEditor();
 }
 
 void TMainform::SpeedButton17Click() {

@@ -112,6 +112,10 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
         if (!PressStart)
             PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
         Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+        if (Options.LiveCurve) {
+            RequestDragRedraw();
+            return;
+        }
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
         Img1->SetPicture(Editor.Image());
@@ -181,6 +185,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
 }
 
 void TMainform::Img1MouseUp(QMouseEvent*) {
+    RedrawDrag();
     Dragging = false;
     if (PressStart) {
         History.Record(*PressStart, Gen);
