@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 ImageView::ImageView(QWidget* Parent) : QWidget(Parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,4 +28,7 @@ void ImageView::mouseMoveEvent(QMouseEvent* Event) {
 }
 void ImageView::mouseReleaseEvent(QMouseEvent* Event) {
     emit MouseUp(Event);
+}
+void ImageView::wheelEvent(QWheelEvent* Event) {
+    emit Wheel(Event);
 }

@@ -20,12 +20,14 @@ class ImageView : public QWidget {
     void MouseDown(QMouseEvent* Event);
     void MouseMove(QMouseEvent* Event);
     void MouseUp(QMouseEvent* Event);
+    void Wheel(QWheelEvent* Event);
 
   protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
   private:
     QImage CurrentPicture;

@@ -35,6 +35,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QWheelEvent;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -129,6 +130,8 @@ class TMainform : public QMainWindow {
     void CImgMouseDown(QMouseEvent* Event);
     void CImgMouseMove(QMouseEvent* Event);
     void CImgMouseUp(QMouseEvent* Event);
+    // A wheel notch zooms as a left (forwards) or right (backwards) click at the pointer would.
+    void CImgWheel(QWheelEvent* Event);
     void cboxPenWidthChange();
     void cboxWideClick();
     void shapeBMouseUp();
@@ -214,6 +217,7 @@ class TMainform : public QMainWindow {
     QString PictureFolder;               // where the last picture was saved
     QSize SizedFor;                      // image size of the last FormResize
     bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
+    int WheelRest = 0;                   // wheel turn not yet making a whole notch, in eighths of a degree
     bool DragRedrawPending = false;      // a drag step's picture is still to be drawn
     // What the editor image held after the live curve was last drawn, and what it was drawn from, so a
     // redraw for a highlight alone does not expand and draw the curve again.
