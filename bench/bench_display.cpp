@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurvePicture.h"
+#include "EditorPicture.h"
 #include "Expansion.h"
+#include "LiveCurve.h"
 #include "RedrawMemory.h"
 #include "ZoomClick.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -100,6 +103,55 @@ void BM_DepthButton(benchmark::State& State) {
     State.counters["points"] = Line.Count + 1;
 }
 BENCHMARK(BM_DepthButton)->Args({ImageW, ImageH})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// Twenty replaced segments zigzagging along the base line; depth 4 gives 160,000 pieces.
+Generator TwentySegments() {
+    Generator G;
+    G.SegCount = 20;
+    for (int K = 0; K <= 20; ++K) {
+        G.GenPts[static_cast<std::size_t>(K)] = FPoint(K / 20.0L, K % 2 == 0 ? 0.0L : 0.06L);
+        G.SegAttr[static_cast<std::size_t>(K)] = MakeAttr(K % 3 == 0 ? -1 : 1, 1);
+    }
+    G.Normalize();
+    return G;
+}
+
+// The editor writes its length labels, and text needs an application's fonts.
+void NeedFonts() {
+    if (QGuiApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int Argc = 1;
+    static char Name[] = "kurvilon-bench";
+    static char* Argv[] = {Name, nullptr};
+    static QGuiApplication App(Argc, Argv);
+}
+
+// One drag step with the live curve on, as the editor takes it: move an inner vertex, then draw the
+// editor (which normalises) with the curve expanded at the live depth under the generator.
+// Arguments: segments (3 or 20) and depth.
+void BM_DragStep(benchmark::State& State) {
+    NeedFonts();
+    Generator G = State.range(0) == 3 ? ThreeSegments() : TwentySegments();
+    const auto LiveDepth = static_cast<std::int32_t>(State.range(1));
+    const Viewport V = DefaultView();
+    EditorPicture Editor;
+    Editor.Resize(ImageW, ImageH);
+    Tpolyline Line;
+    const TFPoint Start = G.GenPts[1];
+    int Step = 0;
+    for (auto _ : State) {
+        ++Step;
+        G.MovePoint(1, FPoint(Start.X + 0.001L * (Step % 7), Start.Y - 0.001L * (Step % 5)));
+        Editor.DrawEditor(G, V, {}, [&](QImage& Img) {
+            BuildCurve(G, Line, LiveDepth);
+            DrawLiveCurve(Img, Line, V, CurveSettings{});
+        });
+        benchmark::DoNotOptimize(Editor.Image().constBits());
+    }
+    State.counters["points"] = Line.Count + 1;
+}
+BENCHMARK(BM_DragStep)->Args({3, 11})->Args({20, 4})->Unit(benchmark::kMillisecond);
 
 // The same with the picture stroked by QPainter. Arguments: image width, height, smooth (1) or aliased (0).
 void BM_DepthButtonPainter(benchmark::State& State) {

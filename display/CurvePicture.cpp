@@ -10,7 +10,6 @@
 
 namespace {
 constexpr Real FitFill = 0.95L; // the fitted bounding box fills 95 % of the picture
-constexpr int PenUnitsPerItem = 10;
 
 struct GuardBox {
     Real XLo, XHi, YLo, YHi;

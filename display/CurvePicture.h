@@ -20,6 +20,8 @@ struct CurveSettings {
     friend bool operator==(const CurveSettings&, const CurveSettings&) = default;
 };
 
+// Picture units of pen width per step of the pen width setting.
+constexpr int PenUnitsPerItem = 10;
 // Picture units drawn beyond the picture's right and bottom edges by the background fill.
 constexpr int BackgroundOverhang = 500;
 // Points per Polyline call; consecutive runs share their end points.

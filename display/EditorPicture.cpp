@@ -141,8 +141,14 @@ void EditorPicture::DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSeg
 
 void EditorPicture::DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View,
                                  const std::function<void()>& RefreshDepthButtons) {
-    C.SetState(SurfaceState);
     ScreenArray P{};
+    DrawGroundOn(C, Gen, View, RefreshDepthButtons, P);
+    DrawShapeOn(C, Gen, P);
+}
+
+void EditorPicture::DrawGroundOn(Canvas& C, Generator& Gen, const Viewport& View,
+                                 const std::function<void()>& RefreshDepthButtons, ScreenArray& P) {
+    C.SetState(SurfaceState);
     GenToScreen(Gen, View, P);
     if (RefreshDepthButtons)
         RefreshDepthButtons();
@@ -153,6 +159,11 @@ void EditorPicture::DrawEditorOn(Canvas& C, Generator& Gen, const Viewport& View
     C.FillRect(0, 0, Img.width(), Img.height());
     DrawGrid(C, View);
     DrawLatticeDots(C, Gen, View);
+    SurfaceState = C.State();
+}
+
+void EditorPicture::DrawShapeOn(Canvas& C, const Generator& Gen, const ScreenArray& P) {
+    C.SetState(SurfaceState);
     SetupPens(C);
 
     C.SetPenColor(MarkColor);
@@ -222,8 +233,16 @@ void EditorPicture::WithSurface(const std::function<void(Canvas&)>& Paint) {
 }
 
 void EditorPicture::DrawEditor(Generator& Gen, const Viewport& View,
-                               const std::function<void()>& RefreshDepthButtons) {
-    WithSurface([&](Canvas& C) { DrawEditorOn(C, Gen, View, RefreshDepthButtons); });
+                               const std::function<void()>& RefreshDepthButtons, const Layer& Under) {
+    if (!Under || Img.isNull()) {
+        WithSurface([&](Canvas& C) { DrawEditorOn(C, Gen, View, RefreshDepthButtons); });
+        return;
+    }
+    // The layer paints the image's pixels itself, so no painter may be open on it meanwhile.
+    ScreenArray P{};
+    WithSurface([&](Canvas& C) { DrawGroundOn(C, Gen, View, RefreshDepthButtons, P); });
+    Under(Img);
+    WithSurface([&](Canvas& C) { DrawShapeOn(C, Gen, P); });
 }
 
 void EditorPicture::MarkPoint(const Generator& Gen, const Viewport& View, int Index) {

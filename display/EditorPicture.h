@@ -44,9 +44,14 @@ class EditorPicture {
     void Resize(int W, int H, qreal DevicePixelRatio = 1.0);
     const QImage& Image() const { return Img; }
 
+    // Paints straight into the image, over the background and the grid and under the generator. It runs
+    // after Gen.Normalize(), so it may expand the generator.
+    using Layer = std::function<void(QImage&)>;
+
     // Redraws the whole picture; RefreshDepthButtons (if set) runs after the vertices are mapped and
-    // before Gen.Normalize().
-    void DrawEditor(Generator& Gen, const Viewport& View, const std::function<void()>& RefreshDepthButtons);
+    // before Gen.Normalize(). Under (if set) is painted between the grid and the generator.
+    void DrawEditor(Generator& Gen, const Viewport& View, const std::function<void()>& RefreshDepthButtons,
+                    const Layer& Under = {});
     // Index 0..SegCount: the vertex circle filled red.
     void MarkPoint(const Generator& Gen, const Viewport& View, int Index);
     // Index 0..SegCount-1: the segment drawn over in a wide red pen.
@@ -68,6 +73,10 @@ class EditorPicture {
     void DrawGrid(Canvas& C, const Viewport& View) const;
     void DrawLatticeDots(Canvas& C, const Generator& Gen, const Viewport& View) const;
     void SetupPens(Canvas& C) const;
+    // The two halves of DrawEditorOn: up to the grid, and the generator over it.
+    void DrawGroundOn(Canvas& C, Generator& Gen, const Viewport& View,
+                      const std::function<void()>& RefreshDepthButtons, ScreenArray& P);
+    void DrawShapeOn(Canvas& C, const Generator& Gen, const ScreenArray& P);
     void DrawSegArrow(Canvas& C, int X1, int Y1, int X2, int Y2, TSegAttr Attr, Real BaseLen) const;
 
     QImage Img;

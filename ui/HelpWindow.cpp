@@ -11,7 +11,7 @@ namespace {
 
 const QString Title = QStringLiteral("キーとマウスの操作");
 const QString Licence = QStringLiteral("GPL-3.0-or-later");
-constexpr QSize DefaultSize{560, 620};
+constexpr QSize DefaultSize{600, 700};
 
 struct Section {
     KeyMode Mode;
@@ -40,17 +40,18 @@ HelpWindow::HelpWindow(const KeyTable& Keys, QWidget* Parent) : QDialog(Parent) 
 }
 
 QString HelpWindow::HelpText(const KeyTable& Keys) {
-    QString Html = QStringLiteral("<h3>%1</h3>").arg(Title);
+    // One table, so that the columns of the three modes line up.
+    QString Html = QStringLiteral("<h3>%1</h3><table cellspacing=\"0\" cellpadding=\"3\">").arg(Title);
     for (const Section& S : Sections) {
-        Html += QStringLiteral("<h4>%1</h4><table cellspacing=\"0\" cellpadding=\"3\">")
+        Html += QStringLiteral("<tr><td colspan=\"2\"><br><b>%1</b></td></tr>")
                     .arg(QString::fromUtf16(S.Heading));
         for (const KeyEntry& E : Keys.Entries()) {
             if (E.Mode == S.Mode)
-                Html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                Html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                             .arg(E.InputText().toHtmlEscaped(), E.Meaning.toHtmlEscaped());
         }
-        Html += QStringLiteral("</table>");
     }
+    Html += QStringLiteral("</table>");
     Html +=
         QStringLiteral("<p>Kurvilon %1<br>ライセンス: %2</p>").arg(QStringLiteral(KURVILON_VERSION), Licence);
     return Html;

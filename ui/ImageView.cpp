@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 ImageView::ImageView(QWidget* Parent) : QWidget(Parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -31,4 +32,7 @@ void ImageView::mouseReleaseEvent(QMouseEvent* Event) {
 void ImageView::mouseDoubleClickEvent(QMouseEvent* Event) {
     emit MouseDown(Event);
     emit MouseDoubleClick(Event);
+}
+void ImageView::wheelEvent(QWheelEvent* Event) {
+    emit Wheel(Event);
 }

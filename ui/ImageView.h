@@ -22,6 +22,7 @@ class ImageView : public QWidget {
     void MouseUp(QMouseEvent* Event);
     // After the MouseDown that a double click's second press also reports.
     void MouseDoubleClick(QMouseEvent* Event);
+    void Wheel(QWheelEvent* Event);
 
   protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -29,6 +30,7 @@ class ImageView : public QWidget {
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
   private:
     QImage CurrentPicture;

@@ -22,6 +22,7 @@ constexpr Gesture MouseGestures[] = {
     {KeyMode::Edit, u"何もない所の右クリック", u"表示メニュー"},
     {KeyMode::Picture, u"左クリック", u"クリックした点を中心に拡大"},
     {KeyMode::Picture, u"右クリック", u"クリックした点を中心に縮小"},
+    {KeyMode::Picture, u"ホイール", u"ポインタの点を中心に拡大（奥へ）・縮小（手前へ）"},
     {KeyMode::Picture, u"Shift+クリック，Ctrl+クリック，中クリック", u"クリックした点を中央へ移動"},
     {KeyMode::Both, u"ファイルのドロップ", u"データの読み出し"},
 };

@@ -28,6 +28,7 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 TMainform* Mainform = nullptr;
 
@@ -42,7 +43,8 @@ const QString EraseQuestion = QStringLiteral("未記録データを消去しま�
 const QString QuitQuestion = QStringLiteral("終了しますよ");
 const QString ZoomRefused = QStringLiteral("［自動ｻｲｽﾞ調整］がチェックされているときはズームできません.");
 
-constexpr int ImageInset = 8; // two 4-pixel bevels around the images
+constexpr int WheelNotch = 120; // QWheelEvent's angle delta of one notch
+constexpr int ImageInset = 8;   // two 4-pixel bevels around the images
 constexpr TColor ScrollBoxColor = 0x84C1FF;
 constexpr TColor DepthPanelColor = 0xBFD9FF;
 constexpr TColor PenPanelColor = 0xBFE1FF;
@@ -155,6 +157,7 @@ void TMainform::BuildLayout() {
     connect(CImg, &ImageView::MouseDown, this, &TMainform::CImgMouseDown);
     connect(CImg, &ImageView::MouseMove, this, &TMainform::CImgMouseMove);
     connect(CImg, &ImageView::MouseUp, this, &TMainform::CImgMouseUp);
+    connect(CImg, &ImageView::Wheel, this, &TMainform::CImgWheel);
     connect(Img1, &ImageView::MouseDown, this, &TMainform::Img1MouseDown);
     connect(Img1, &ImageView::MouseMove, this, &TMainform::Img1MouseMove);
     connect(Img1, &ImageView::MouseUp, this, &TMainform::Img1MouseUp);
@@ -455,7 +458,8 @@ QImage TMainform::CurveImage() const {
 
 void TMainform::DrawEditor() {
     Editor.Dots = SnapLattice();
-    Editor.DrawEditor(Gen, View, [this] { UpdateDepthButtons(); });
+    Editor.DrawEditor(
+        Gen, View, [this] { UpdateDepthButtons(); }, LiveLayer());
     Img1->SetPicture(Editor.Image());
 }
 
@@ -551,8 +555,31 @@ void TMainform::CImgMouseUp(QMouseEvent* Event) {
     DrawCurve();
 }
 
+void TMainform::CImgWheel(QWheelEvent* Event) {
+    // Trackpads send small steps; they add up to notches.
+    WheelRest += Event->angleDelta().y();
+    const int Notches = WheelRest / WheelNotch;
+    if (Notches == 0)
+        return;
+    WheelRest -= Notches * WheelNotch;
+    if (cboxWide->isChecked()) {
+        WheelRest = 0;
+        Dialogs.Beep();
+        Dialogs.ShowWarning(this, ZoomRefused);
+        return;
+    }
+    const QPoint At = Event->position().toPoint();
+    const QSize Size = ImageSize();
+    for (int n = 0; n < std::abs(Notches); ++n)
+        ApplyZoomClick(View, Notches > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(), At.y(),
+                       Size.width(), Size.height());
+    DrawCurve();
+}
+
 void TMainform::cboxPenWidthChange() {
     DrawCurve();
+    if (Options.LiveCurve)
+        DrawEditor();
 }
 
 void TMainform::cboxWideClick() {
@@ -573,6 +600,8 @@ void TMainform::ShapePMouseUp() {
     ShapeP->SetPenColour(Chosen);
     Settings.PenColor = FromQColor(Chosen);
     DrawCurve();
+    if (Options.LiveCurve)
+        DrawEditor();
 }
 
 void TMainform::SpeedButton17Click() {

@@ -36,6 +36,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
+class QWheelEvent;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -130,6 +131,8 @@ class TMainform : public QMainWindow {
     void CImgMouseDown(QMouseEvent* Event);
     void CImgMouseMove(QMouseEvent* Event);
     void CImgMouseUp(QMouseEvent* Event);
+    // A wheel notch zooms as a left (forwards) or right (backwards) click at the pointer would.
+    void CImgWheel(QWheelEvent* Event);
     void cboxPenWidthChange();
     void cboxWideClick();
     void shapeBMouseUp();
@@ -164,6 +167,10 @@ class TMainform : public QMainWindow {
     void OpenViewMenu(std::optional<QPoint> Global = std::nullopt);
     void ShowHelp();
     void SavePictureClick();
+    // The depth of the live curve: the last depth button's, lowered to the deepest depth offered; before
+    // any button, the deepest offered depth of at most LiveStartPieces pieces.
+    std::int32_t LiveDepth() const;
+    static constexpr std::int32_t LiveStartPieces = 20000;
 
     // Files (TMainformFiles.cpp).
     void SBSaveClick();
@@ -202,6 +209,14 @@ class TMainform : public QMainWindow {
     QSize CurveImageSize() const;
     QImage CurveImage() const;
 
+    // The live curve (TMainformView.cpp).
+    EditorPicture::Layer LiveLayer();
+    CurveSettings LiveSettings() const;
+    // A drag step with the live curve: the vertex moves at once, the picture follows when the window is
+    // free again, showing the last position.
+    void RequestDragRedraw();
+    void RedrawDrag();
+
     DialogSeam& Dialogs;
     QWidget* Client = nullptr;
     QActionGroup* AttributeGroup = nullptr;
@@ -210,6 +225,22 @@ class TMainform : public QMainWindow {
     QString PictureFolder;               // where the last picture was saved
     QSize SizedFor;                      // image size of the last FormResize
     bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
+    int WheelRest = 0;                   // wheel turn not yet making a whole notch, in eighths of a degree
+    bool DragRedrawPending = false;      // a drag step's picture is still to be drawn
+    // What the editor image held after the live curve was last drawn, and what it was drawn from, so a
+    // redraw for a highlight alone does not expand and draw the curve again.
+    struct LiveSource {
+        Generator Gen;
+        std::int32_t Depth = 0;
+        CurveSettings Settings;
+        Viewport View;
+        QSize Size;
+
+        friend bool operator==(const LiveSource&, const LiveSource&) = default;
+    };
+    std::optional<LiveSource> LiveDrawnFrom;
+    QImage LiveDrawn;
+    Tpolyline LiveLine;
 };
 
 // The one window of the running program (null until it is created).

@@ -126,6 +126,10 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
             Gen.MovePoint(HitPt, View.ScreenToWorld(At));
         else
             Gen.MovePointExactly(HitPt, Grid.Snap(View.ScreenToWorld(At)));
+        if (Options.LiveCurve) {
+            RequestDragRedraw();
+            return;
+        }
         DrawEditor();
         Editor.MarkPoint(Gen, View, HitPt);
         Img1->SetPicture(Editor.Image());
@@ -195,6 +199,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
 }
 
 void TMainform::Img1MouseUp(QMouseEvent*) {
+    RedrawDrag();
     Dragging = false;
     if (PressStart) {
         History.Record(*PressStart, Gen);

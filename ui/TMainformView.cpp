@@ -3,10 +3,15 @@
 
 #include "HelpWindow.h"
 #include "ImageView.h"
+#include "LiveCurve.h"
 #include "ViewMenu.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QMetaObject>
+
+#include <algorithm>
 
 void TMainform::BuildViewMenu() {
     PopupView = std::make_unique<ViewMenu>(*this, Keys);
@@ -45,4 +50,61 @@ void TMainform::ShowHelp() {
     Help->show();
     Help->raise();
     Help->activateWindow();
+}
+
+std::int32_t TMainform::LiveDepth() const {
+    std::int32_t Deepest = 1;
+    std::int32_t Start = 1;
+    for (std::int32_t n = 1; n <= MaxDepth; ++n) {
+        const std::int32_t Pieces = PointCount(Gen, n);
+        if (Pieces >= DepthPieceLimit)
+            break; // the count only grows with the depth
+        Deepest = n;
+        if (Pieces <= LiveStartPieces)
+            Start = n;
+    }
+    return Depth > 0 ? std::min(Depth, Deepest) : Start;
+}
+
+CurveSettings TMainform::LiveSettings() const {
+    CurveSettings Live = Settings;
+    Live.PenWidthItem = cboxPenWidth->currentIndex();
+    Live.AutoFit = false;
+    return Live;
+}
+
+EditorPicture::Layer TMainform::LiveLayer() {
+    if (!Options.LiveCurve)
+        return {};
+    return [this](QImage& Img) {
+        // Called after the editor has normalised the generator, so the expansion sees its current shape.
+        LiveSource Source{Gen, LiveDepth(), LiveSettings(), View, Img.size()};
+        if (Source == LiveDrawnFrom) {
+            Img = LiveDrawn;
+            return;
+        }
+        ::BuildCurve(Gen, LiveLine, Source.Depth);
+        DrawLiveCurve(Img, LiveLine, View, Source.Settings);
+        LiveDrawn = Img;
+        LiveDrawnFrom = std::move(Source);
+    };
+}
+
+void TMainform::RequestDragRedraw() {
+    // The same generator as a drawn step leaves, so the step recorded at the release is the same.
+    Gen.Normalize();
+    if (DragRedrawPending)
+        return;
+    DragRedrawPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { RedrawDrag(); }, Qt::QueuedConnection);
+}
+
+void TMainform::RedrawDrag() {
+    if (!DragRedrawPending)
+        return;
+    DragRedrawPending = false;
+    DrawEditor();
+    Editor.MarkPoint(Gen, View, HitPt);
+    Img1->SetPicture(Editor.Image());
 }

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "LiveCurve.h"
+#include "EditorPicture.h"
+
+#include "Expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+int Brightness(TColor C) {
+    return (299 * TColorRed(C) + 587 * TColorGreen(C) + 114 * TColorBlue(C)) / 1000;
+}
+
+TEST(LiveCurveColor, StaysReadableOnTheEditorsBackgroundWhateverThePen) {
+    struct Case {
+        const char* What;
+        TColor Pen;
+    };
+    const Case Cases[] = {
+        {"default pen", DefaultPenColor},
+        {"black", clBlack},
+        {"white", clWhite},
+        {"the editor's background", EditorBackColor},
+        {"pale yellow", 0xC0FFFF},
+        {"blue", clBlue},
+    };
+    for (const Case& C : Cases) {
+        const TColor Tint = LiveCurveColor(C.Pen);
+        EXPECT_GE(std::abs(Brightness(Tint) - Brightness(EditorBackColor)), 60) << C.What;
+    }
+    // A dark pen is paled, so the generator's arrows stand out over the curve.
+    EXPECT_GT(Brightness(LiveCurveColor(DefaultPenColor)), Brightness(DefaultPenColor) + 40);
+    EXPECT_GT(Brightness(LiveCurveColor(clBlue)), Brightness(EditorPicture::LeftColor) + 40);
+}
+
+// Three replaced segments with a plain one between, and the default view of a 636 x 631 editor.
+struct Scene {
+    Generator Gen;
+    Viewport View;
+    Scene() {
+        Gen.SegCount = 4;
+        Gen.GenPts[1] = FPoint(0.3L, 0.2L);
+        Gen.GenPts[2] = FPoint(0.5L, -0.1L);
+        Gen.GenPts[3] = FPoint(0.7L, 0.15L);
+        Gen.GenPts[4] = FPoint(1, 0);
+        Gen.SegAttr[1] = MakeAttr(0, 1);
+        Gen.SegAttr[2] = MakeAttr(-1, -1);
+        View.ViewResized(636, 631);
+        View.ResetView(636, 631);
+    }
+};
+
+TEST(LiveCurveLayer, AnEmptyLayerLeavesTheEditorAndItsMarkersAsTheyAre) {
+    Scene S;
+    EditorPicture Plain, Layered;
+    Plain.Resize(636, 631);
+    Layered.Resize(636, 631);
+    Generator A = S.Gen, B = S.Gen;
+    Plain.DrawEditor(A, S.View, {});
+    Layered.DrawEditor(B, S.View, {}, [](QImage&) {});
+    EXPECT_EQ(Layered.Image(), Plain.Image());
+    EXPECT_EQ(B, A) << "normalised alike";
+    // The surface's pen and brush carry over to the markers in both.
+    Plain.MarkPoint(A, S.View, 2);
+    Layered.MarkPoint(B, S.View, 2);
+    Plain.MarkSegment(A, S.View, 0);
+    Layered.MarkSegment(B, S.View, 0);
+    EXPECT_EQ(Layered.Image(), Plain.Image());
+}
+
+TEST(LiveCurveLayer, TheCurveLiesUnderTheGeneratorAndRunsFromTheFirstVertexToTheLast) {
+    Scene S;
+    EditorPicture Plain, Live;
+    Plain.Resize(636, 631);
+    Live.Resize(636, 631);
+    Generator A = S.Gen, B = S.Gen;
+    Tpolyline Line;
+    Plain.DrawEditor(A, S.View, {});
+    Live.DrawEditor(B, S.View, {}, [&](QImage& Img) {
+        BuildCurve(B, Line, 5);
+        DrawLiveCurve(Img, Line, S.View, CurveSettings{});
+    });
+    const QImage& P = Plain.Image();
+    const QImage& L = Live.Image();
+    ASSERT_NE(L, P);
+    // Every pixel of the generator's own drawing is kept: where the plain editor shows one of its colours,
+    // the live one shows the same. (Edges of the label text blend with what lies under them.)
+    QList<QRgb> Own;
+    for (TColor C : {EditorPicture::LeftColor, EditorPicture::RightColor, EditorPicture::PlainColor,
+                     EditorPicture::BaseLineColor, EditorPicture::MarkColor})
+        Own << ToQColor(C).rgb();
+    int Covered = 0, Checked = 0;
+    for (int Y = 0; Y < P.height(); ++Y) {
+        for (int X = 0; X < P.width(); ++X) {
+            if (Own.contains(P.pixel(X, Y))) {
+                ++Checked;
+                Covered += L.pixel(X, Y) != P.pixel(X, Y) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(Checked, 1000);
+    EXPECT_EQ(Covered, 0);
+    // The curve's ends are the first and last vertices: the tint reaches within a pixel of both.
+    const QRgb Tint = ToQColor(LiveCurveColor(DefaultPenColor)).rgb();
+    for (int Vertex : {0, 4}) {
+        const ScreenPoint V = S.View.WorldToScreen(B.GenPts[static_cast<std::size_t>(Vertex)]);
+        // The vertex circle covers its own centre; look at the ring just outside the circle instead.
+        int Tinted = 0;
+        const int R = EditorPicture::VertexRadius + 2;
+        for (int Y = V.Y - R; Y <= V.Y + R; ++Y)
+            for (int X = V.X - R; X <= V.X + R; ++X)
+                Tinted += L.pixel(X, Y) == Tint ? 1 : 0;
+        EXPECT_GT(Tinted, 0) << "vertex " << Vertex;
+    }
+}
+
+} // namespace

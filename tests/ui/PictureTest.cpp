@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImageView.h"
+#include "ScriptedDialogs.h"
+#include "TMainform.h"
+#include "ZoomClick.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString CannotSave = QStringLiteral("warning: ファイルを保存できません: ");
+
+QByteArray ReadAll(const QString& Path) {
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
+// The PDF writer stamps each document with its time and a fresh identifier; the rest must agree.
+QByteArray WithoutStamps(QByteArray Pdf) {
+    for (const QByteArray& Key : {QByteArray("/CreationDate"), QByteArray("/ID")}) {
+        for (qsizetype At = Pdf.indexOf(Key); At >= 0; At = Pdf.indexOf(Key, At + 1)) {
+            const qsizetype End = Pdf.indexOf('\n', At);
+            Pdf.remove(At, (End < 0 ? Pdf.size() : End) - At);
+        }
+    }
+    return Pdf;
+}
+
+class Picture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Window = std::make_unique<TMainform>(Dialogs);
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/terdragon.kvl"));
+        Window->DepthButtons[5]->click();
+    }
+
+    void Wheel(QPoint At, int Delta) {
+        QWheelEvent Event(At, Window->CImg->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Window->CImg, &Event);
+    }
+
+    QTemporaryDir Dir;
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<TMainform> Window;
+};
+
+TEST_F(Picture, SavedFilesHoldWhatTheClipboardCopyHolds) {
+    Window->SpeedButton17Click();
+    const QMimeData* Copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(Copied, nullptr);
+    for (const char* Name : {"curve.svg", "curve.pdf", "curve.PNG"}) {
+        const QString Path = Dir.filePath(QString::fromLatin1(Name));
+        Dialogs.PictureNames = {Path};
+        Window->SavePictureClick();
+        const QByteArray Saved = ReadAll(Path);
+        ASSERT_FALSE(Saved.isEmpty()) << Name;
+        if (Path.endsWith(QStringLiteral(".svg"))) {
+            EXPECT_EQ(Saved, Copied->data(QStringLiteral("image/svg+xml")));
+        } else if (Path.endsWith(QStringLiteral(".pdf"))) {
+            EXPECT_TRUE(Saved.startsWith("%PDF"));
+            EXPECT_EQ(WithoutStamps(Saved), WithoutStamps(Copied->data(QStringLiteral("application/pdf"))));
+        } else {
+            const QImage Image = QImage::fromData(Saved, "PNG").convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(Image,
+                      qvariant_cast<QImage>(Copied->imageData()).convertToFormat(QImage::Format_RGB32));
+        }
+    }
+    // A name without a picture suffix is saved as SVG.
+    Dialogs.PictureNames = {Dir.filePath(QStringLiteral("plain"))};
+    Window->SavePictureClick();
+    EXPECT_EQ(ReadAll(Dir.filePath(QStringLiteral("plain.svg"))),
+              Copied->data(QStringLiteral("image/svg+xml")));
+    EXPECT_FALSE(Dialogs.Log.join(',').contains(QStringLiteral("warning")));
+}
+
+TEST_F(Picture, TheDialogStartsInTheDocumentsAndThenWhereTheLastPictureWent) {
+    Window->SavePictureClick(); // cancelled
+    const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Documents);
+    Dialogs.PictureNames = {Dir.filePath(QStringLiteral("a.png"))};
+    Window->SavePictureClick();
+    Window->SavePictureClick();
+    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Dir.path());
+}
+
+TEST_F(Picture, AnUnwritableTargetIsReportedAndLeavesNothing) {
+    // A folder stands where the file should go, so the file cannot be written there.
+    const QString Path = Dir.filePath(QStringLiteral("taken.svg"));
+    ASSERT_TRUE(QDir().mkdir(Path));
+    Dialogs.PictureNames = {Path};
+    Window->SavePictureClick();
+    ASSERT_FALSE(Dialogs.Log.isEmpty());
+    EXPECT_TRUE(Dialogs.Log.last().startsWith(CannotSave + QDir::toNativeSeparators(Path)))
+        << Dialogs.Log.last().toStdString();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("taken.svg")});
+}
+
+TEST_F(Picture, AWheelNotchZoomsAsAClickAtThePointer) {
+    const QSize Size = Window->CImg->size();
+    ASSERT_FALSE(Size.isEmpty());
+    struct Case {
+        const char* What;
+        std::vector<int> Deltas;
+        int Clicks; // left clicks, or right clicks when negative
+    };
+    const Case Cases[] = {
+        {"a notch forwards", {120}, 1},
+        {"a notch backwards", {-120}, -1},
+        {"two notches at once", {240}, 2},
+        {"half a notch does nothing yet", {60}, 0},
+        {"small steps add up to a notch", {40, 40, 40}, 1},
+        {"a step back takes off what was added", {90, -30, 60}, 1},
+    };
+    const QPoint At(211, 377);
+    for (const Case& C : Cases) {
+        SetUp(); // a fresh window, with no part of a notch left over
+        Viewport Expected = Window->View;
+        for (int n = 0; n < std::abs(C.Clicks); ++n)
+            ApplyZoomClick(Expected, C.Clicks > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(),
+                           At.y(), Size.width(), Size.height());
+        const qint64 Before = Window->CImg->Picture().cacheKey();
+        for (int Delta : C.Deltas)
+            Wheel(At, Delta);
+        EXPECT_EQ(Window->View, Expected) << C.What;
+        EXPECT_EQ(Window->CImg->Picture().cacheKey() != Before, C.Clicks != 0) << C.What << ": redrawn";
+    }
+}
+
+TEST_F(Picture, TheWheelIsRefusedWhileAutoFitIsTicked) {
+    Window->cboxWide->setChecked(true);
+    const Viewport Before = Window->View;
+    Wheel({100, 100}, 120);
+    EXPECT_EQ(Window->View, Before);
+    EXPECT_EQ(Dialogs.Log,
+              (QStringList{
+                  QStringLiteral("beep"),
+                  QStringLiteral("warning: ［自動ｻｲｽﾞ調整］がチェックされているときはズームできません.")}));
+}
+
+} // namespace
