@@ -99,11 +99,13 @@ step "lintian"
 cp "$deb" "$work/lint.deb"
 chmod 755 "$work"
 chmod 644 "$work/lint.deb"
-lint_status=0
-"${as_user[@]}" lintian --info --display-experimental --pedantic --show-overrides --fail-on error,warning \
-    "$work/lint.deb" >"$out/lintian.log" 2>&1 || lint_status=$?
+# Shown with every tag down to the pedantic ones and the overrides; judged without the overrides, which
+# --fail-on would otherwise count.
+"${as_user[@]}" lintian --info --display-experimental --pedantic --show-overrides "$work/lint.deb" \
+    >"$out/lintian.log" 2>&1 || true
 sed 's/^/   /' "$out/lintian.log"
-[ "$lint_status" -eq 0 ] && ! grep -q '^[EW]: ' "$out/lintian.log" || fail "lintian reports errors or warnings"
+"${as_user[@]}" lintian --fail-on error,warning "$work/lint.deb" >/dev/null 2>&1 &&
+    ! grep -q '^[EW]: ' "$out/lintian.log" || fail "lintian reports errors or warnings"
 ok "lintian: no error, no warning"
 
 step "Package contents and dependencies"
