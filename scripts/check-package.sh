@@ -64,8 +64,9 @@ fail() {
 package_status() { dpkg-query -W -f='${db:Status-Status}' kurvilon 2>/dev/null || echo not-installed; }
 
 step "Tools"
-"$repo/scripts/install-deps.sh" dpkg-dev lintian appstream desktop-file-utils xdg-utils shared-mime-info man-db \
-    xvfb xdotool x11-utils imagemagick libxml2-utils file git
+# xdg-mime asks File::MimeInfo for the type; without it the answer is file(1)'s text/plain.
+"$repo/scripts/install-deps.sh" dpkg-dev lintian appstream desktop-file-utils xdg-utils libfile-mimeinfo-perl \
+    shared-mime-info man-db xvfb xdotool x11-utils imagemagick libxml2-utils file git
 ok "lintian $(lintian --version | awk '{print $2}'), appstreamcli $(appstreamcli --version | awk '{print $NF}')"
 
 step "Clean state"
