@@ -230,8 +230,8 @@ step "kurvilon-render"
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM /usr/bin/kurvilon-render --version) ||
     fail "kurvilon-render --version"
 grep -q "${version%%-*}" <<<"$answer" || fail "kurvilon-render --version says '$answer', the package is $version"
+grep -q "GPL version 3 or later" <<<"$answer" || fail "kurvilon-render --version does not name the licence"
 ok "kurvilon-render --version: $(head -n1 <<<"$answer"), under the GNU GPL version 3 or later"
-ok "kurvilon-render --version: $(head -n1 <<<"$answer") ($(grep -c . <<<"$answer") lines, $(grep -o "GPL version 3 or later" <<<"$answer"))"
 answer=$(cd "$work" && env -u DISPLAY -u QT_QPA_PLATFORM /usr/bin/kurvilon-render -d 5 "$gallery/$example") ||
     fail "kurvilon-render -d 5 $example"
 grep -q '1025 points' <<<"$answer" || fail "unexpected summary: $answer"
