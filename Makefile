@@ -2,10 +2,11 @@
 # One command each for a new user: `make run` and `make test` install what is missing, build and go.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PACKAGE_BUILD ?= build-package
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan bench package clean
+.PHONY: all deps configure build run test test-asan bench package package-check clean
 
 all: build
 
@@ -31,12 +32,21 @@ test-asan: deps
 	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
 
-package: build
+# A tree of its own, built as a distribution builds it; its time stamps come from the last commit unless
+# SOURCE_DATE_EPOCH is given, so the same commit gives the same package.
+package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+package: deps
 	@scripts/install-deps.sh dpkg-dev
-	cd $(BUILD) && cpack -G DEB
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVILON_PACKAGE=ON $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# Builds, lints, installs, checks and removes the package, and builds it twice for the same bytes (as root).
+package-check:
+	scripts/check-package.sh
 
 bench: build
 	$(BUILD)/bench/kurvilon-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD)

@@ -6,6 +6,7 @@
 #include "StrokeSharing.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -36,6 +37,23 @@ int DefaultThreads() {
 }
 
 namespace {
+// With SOURCE_DATE_EPOCH set, a PDF is dated then instead of now, so the same picture gives the same bytes.
+// The date is overwritten in place and padded with blanks, so every offset in the cross-reference holds.
+void StampCreationDate(QByteArray& Pdf) {
+    bool Ok = false;
+    const qint64 Epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&Ok);
+    static const QByteArray Key = QByteArrayLiteral("/CreationDate ");
+    const qsizetype At = Pdf.indexOf(Key);
+    const qsizetype End = At < 0 ? -1 : Pdf.indexOf(')', At);
+    if (!Ok || End < 0)
+        return;
+    const qsizetype Open = At + Key.size();
+    const QByteArray Date =
+        "(D:" + QDateTime::fromSecsSinceEpoch(Epoch, Qt::UTC).toString(u"yyyyMMddHHmmss").toLatin1() + "Z)";
+    if (Date.size() <= End + 1 - Open)
+        Pdf.replace(Open, End + 1 - Open, Date.leftJustified(End + 1 - Open, ' '));
+}
+
 // Picture units are pixels of a 96 dpi reference screen.
 constexpr qreal PointsPerUnit = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
@@ -328,5 +346,6 @@ QByteArray RecordingCanvas::ToPdf() const {
         QPainter Painter(&Writer);
         Replay(Painter, QRectF(0, 0, Writer.width(), Writer.height()));
     }
+    StampCreationDate(Out);
     return Out;
 }

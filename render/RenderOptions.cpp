@@ -52,6 +52,9 @@ OutputFormat FormatOf(const QString& Path) {
     return OutputFormat::None;
 }
 
+const char* const Licence =
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n";
+
 ParsedArguments Refused(const QString& Why) {
     ParsedArguments Out;
     Out.Outcome = ParseOutcome::Error;
@@ -169,6 +172,17 @@ Options:
 Without --output and --points a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
 written, 2 for bad arguments or a depth too deep for the file.
+
+kurvilon-render %3, free software without any warranty.
 )")
-               .arg(ToQColor(DefaultBackColor).name().toUpper(), ToQColor(DefaultPenColor).name().toUpper());
+               .arg(ToQColor(DefaultBackColor).name().toUpper(), ToQColor(DefaultPenColor).name().toUpper(),
+                    QStringLiteral(KURVILON_VERSION)) +
+           QLatin1String(Licence);
+}
+
+QString VersionText() {
+    return QStringLiteral("kurvilon-render " KURVILON_VERSION "\nCopyright (C) 2026 Kurvilon developers\n") +
+           QLatin1String(Licence) +
+           QStringLiteral("This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }

@@ -48,6 +48,7 @@ struct ParsedArguments {
 // Arguments as QCoreApplication::arguments() gives them, the program name first.
 ParsedArguments ParseRenderArguments(const QStringList& Arguments);
 
-// The one-line synopsis and the full --help text.
+// The one-line synopsis, the full --help text and the --version text with the licence.
 QString UsageLine();
 QString HelpText();
+QString VersionText();

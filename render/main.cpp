@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
         PrintText(stdout, HelpText());
         return ExitSuccess;
     case ParseOutcome::Version:
-        PrintText(stdout, QStringLiteral("kurvilon-render " KURVILON_VERSION "\n"));
+        PrintText(stdout, VersionText());
         return ExitSuccess;
     case ParseOutcome::Error:
         PrintText(stderr, QStringLiteral("kurvilon-render: ") + Parsed.Error + QLatin1Char('\n') +

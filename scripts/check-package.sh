@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package from a clean clone, installs it, checks everything it puts in place (desktop
-# entry, MIME type, icon, gallery, both programs, the window under Xvfb, also at scale factor 2) and removes
-# it again, checking that nothing is left behind. Run by hand, as root or with sudo: it installs and removes
-# the package `kurvilon`, and refuses to start when that package or any of its files is already present.
+# Builds the Debian package from a clean clone, runs lintian and appstreamcli on it, installs it, checks
+# everything it puts in place (desktop entry, AppStream metainfo, MIME type, icon, gallery, manual pages, both
+# programs, the window under Xvfb, also at scale factor 2) and removes it again, checking that nothing is left
+# behind. Then it builds the package once more from a clone in another folder and requires the same bytes.
+# Run by hand, as root or with sudo: it installs the tools it needs, installs and removes the package
+# `kurvilon`, and refuses to start when that package or any of its files is already present.
 #
 #   scripts/check-package.sh [REPOSITORY]   (default: the repository holding this script; its HEAD is built)
 #
-# Logs and screenshots go to $CHECK_OUT (default /tmp/kurvilon-package-check). Exits non-zero on any failure.
-# CHECK_DEB=FILE.deb checks that package instead of building one (the clone still supplies the gallery).
+# Logs and screenshots go to $CHECK_OUT (default /tmp/kurvilon-package-check). Exits non-zero on any failure,
+# and on any lintian or appstreamcli error or warning.
+# CHECK_DEB=FILE.deb checks that package instead of building one (the clone still supplies the gallery);
+# CHECK_REPRODUCIBLE=0 skips the second build.
 set -euo pipefail
 
 repo=$(cd "${1:-$(dirname "$0")/..}" && pwd)
@@ -16,7 +20,9 @@ out=${CHECK_OUT:-/tmp/kurvilon-package-check}
 jobs=${CHECK_JOBS:-2}
 example=koch.kvl
 gallery=/usr/share/kurvilon/examples
-desktop=/usr/share/applications/kurvilon.desktop
+app_id=io.github.kurvilon.Kurvilon
+desktop=/usr/share/applications/$app_id.desktop
+metainfo=/usr/share/metainfo/$app_id.metainfo.xml
 mime_type=application/x-kurvilon
 # The Qt libraries, the SVG icon engine, the Japanese translations and the fonts; what the window really
 # loads at run time is checked as well, below.
@@ -25,6 +31,9 @@ required_depends=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-translati
 
 as_root=()
 [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+# lintian declines to run as root; an unprivileged user reads a copy of the package.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(runuser -u nobody --)
 
 work=$(mktemp -d /tmp/kurvilon-package-check.XXXXXX)
 mkdir -p "$out"
@@ -54,12 +63,21 @@ fail() {
 }
 package_status() { dpkg-query -W -f='${db:Status-Status}' kurvilon 2>/dev/null || echo not-installed; }
 
+step "Tools"
+# xdg-mime asks File::MimeInfo for the type; without it the answer is file(1)'s text/plain.
+"$repo/scripts/install-deps.sh" dpkg-dev lintian appstream desktop-file-utils xdg-utils libfile-mimeinfo-perl \
+    shared-mime-info man-db xvfb xdotool x11-utils imagemagick libxml2-utils file git
+ok "lintian $(lintian --version | awk '{print $2}'), appstreamcli $(appstreamcli --version | awk '{print $NF}')"
+
 step "Clean state"
 [ "$(package_status)" = not-installed ] ||
     fail "package kurvilon is present ($(package_status)); remove it first with dpkg --purge kurvilon"
 ok "package kurvilon is not installed"
 
 git clone --quiet "$repo" "$work/src"
+# Both builds take their time stamps from the commit, and no compiler cache can hand one the other's objects.
+SOURCE_DATE_EPOCH=$(git -C "$work/src" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH CCACHE_DISABLE=1
 if [ -n "${CHECK_DEB:-}" ]; then
     step "The given package $CHECK_DEB"
     deb=$(realpath "$CHECK_DEB")
@@ -70,12 +88,26 @@ else
         tail -n 30 "$out/build.log" >&2
         fail "make package (log: $out/build.log)"
     fi
-    debs=("$work"/src/build/kurvilon_*.deb)
-    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one kurvilon_*.deb in build/, found: ${debs[*]}"
+    debs=("$work"/src/build-package/kurvilon_*.deb)
+    [ "${#debs[@]}" -eq 1 ] && [ -f "${debs[0]}" ] ||
+        fail "expected one kurvilon_*.deb in build-package/, found: ${debs[*]}"
     deb=${debs[0]}
     cp "$deb" "$out/"
 fi
 ok "$(basename "$deb"), $(du -k "$deb" | cut -f1) KiB"
+
+step "lintian"
+cp "$deb" "$work/lint.deb"
+chmod 755 "$work"
+chmod 644 "$work/lint.deb"
+# Shown with every tag down to the pedantic ones and the overrides; judged without the overrides, which
+# --fail-on would otherwise count.
+"${as_user[@]}" lintian --info --display-experimental --pedantic --show-overrides "$work/lint.deb" \
+    >"$out/lintian.log" 2>&1 || true
+sed 's/^/   /' "$out/lintian.log"
+"${as_user[@]}" lintian --fail-on error,warning "$work/lint.deb" >/dev/null 2>&1 &&
+    ! grep -q '^[EW]: ' "$out/lintian.log" || fail "lintian reports errors or warnings"
+ok "lintian: no error, no warning"
 
 step "Package contents and dependencies"
 dpkg-deb -f "$deb" Package Version Architecture Section Depends Recommends | sed 's/^/   /'
@@ -90,11 +122,18 @@ dpkg-deb -c "$deb" >"$out/contents.txt"
 ! awk '{print $2}' "$out/contents.txt" | grep -qv '^root/root$' || fail "files not owned by root/root"
 # The regular files and links the package installs, without the leading dot.
 awk '$1 !~ /^d/ {print $6}' "$out/contents.txt" | sed 's/^\.//' | sort >"$work/files.txt"
-expected=(/usr/bin/kurvilon /usr/bin/kurvilon-render "$desktop" /usr/share/mime/packages/kurvilon.xml
-    /usr/share/icons/hicolor/scalable/apps/kurvilon.svg)
+expected=(/usr/bin/kurvilon /usr/bin/kurvilon-render "$desktop" "$metainfo" /usr/share/mime/packages/kurvilon.xml
+    /usr/share/icons/hicolor/scalable/apps/kurvilon.svg /usr/share/man/man1/kurvilon.1.gz
+    /usr/share/man/man1/kurvilon-render.1.gz /usr/share/doc/kurvilon/copyright
+    /usr/share/doc/kurvilon/changelog.Debian.gz)
+non_gallery=${#expected[@]}
 for f in "$work"/src/examples/*.kvl; do expected+=("$gallery/$(basename "$f")"); done
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files.txt" || fail "the package lacks $f"; done
-ok "$(wc -l <"$work/files.txt") files: both programs, desktop entry, MIME type, icon, $((${#expected[@]} - 5)) gallery files"
+ok "$(wc -l <"$work/files.txt") files: both programs, desktop entry, metainfo, MIME type, icon, manual pages, copyright, changelog, $((${#expected[@]} - non_gallery)) gallery files"
+# No path of the machine that built it: the gallery is found beside the program.
+dpkg-deb -x "$deb" "$work/unpacked"
+! grep -rlF -e "$work" -e "$repo" "$work/unpacked" >"$work/paths.txt" || fail "build paths in $(cat "$work/paths.txt")"
+ok "no file names the build folder or the repository"
 while read -r f; do
     [ ! -e "$f" ] && [ ! -L "$f" ] || fail "$f already exists on this system; the check would overwrite and delete it"
 done <"$work/files.txt"
@@ -128,9 +167,38 @@ main_categories=$(grep '^Categories=' "$desktop" | cut -d= -f2 | tr ';' '\n' |
     grep -xE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
 [ "$main_categories" = Graphics ] || fail "main categories are '$main_categories', not Graphics alone"
 ok "Exec=kurvilon %f, Icon=kurvilon, MimeType=$mime_type, one main category Graphics"
-grep -qs "^$mime_type=.*kurvilon.desktop" /usr/share/applications/mimeinfo.cache ||
-    fail "the desktop database does not list kurvilon.desktop for $mime_type"
+grep -qs "^$mime_type=.*$app_id.desktop" /usr/share/applications/mimeinfo.cache ||
+    fail "the desktop database does not list $app_id.desktop for $mime_type"
 ok "desktop database: $(grep "^$mime_type=" /usr/share/applications/mimeinfo.cache)"
+
+step "AppStream metainfo"
+validation=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $validation"
+sed 's/^/   /' <<<"$validation"
+! grep -Eq '^[EW]: ' <<<"$validation" || fail "appstreamcli reports errors or warnings"
+grep -q "<id>$app_id</id>" "$metainfo" && grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$metainfo" ||
+    fail "the metainfo's id or launchable is not $app_id"
+grep -q "<release version=\"${version%%-*}\"" "$metainfo" || fail "the metainfo has no release ${version%%-*}"
+for provided in '<binary>kurvilon</binary>' '<binary>kurvilon-render</binary>' "<mediatype>$mime_type</mediatype>"; do
+    grep -qF "$provided" "$metainfo" || fail "the metainfo does not provide $provided"
+done
+ok "appstreamcli validate --no-net: valid; id $app_id, release ${version%%-*}, provides both programs and $mime_type"
+
+step "Manual pages"
+for page in kurvilon kurvilon-render; do
+    [ "$(man -w "$page")" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page: $(man -w "$page" 2>&1)"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man --warnings $page: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man "$page" >"$out/$page.1.txt" 2>/dev/null
+    grep -q '^NAME' "$out/$page.1.txt" && grep -q "^       $page - " "$out/$page.1.txt" ||
+        fail "man $page does not show its name section (text in $out/$page.1.txt)"
+done
+for section in OPTIONS 'EXIT STATUS' EXAMPLES; do
+    grep -q "^$section\$" "$out/kurvilon-render.1.txt" || fail "kurvilon-render(1) has no $section section"
+done
+for section in KEYS FILES; do
+    grep -q "^$section\$" "$out/kurvilon.1.txt" || fail "kurvilon(1) has no $section section"
+done
+ok "man kurvilon and man kurvilon-render render without warnings (texts in $out)"
 
 step "MIME type"
 compiled=/usr/share/mime/application/x-kurvilon.xml
@@ -162,7 +230,8 @@ step "kurvilon-render"
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM /usr/bin/kurvilon-render --version) ||
     fail "kurvilon-render --version"
 grep -q "${version%%-*}" <<<"$answer" || fail "kurvilon-render --version says '$answer', the package is $version"
-ok "kurvilon-render --version: $answer"
+grep -q "GPL version 3 or later" <<<"$answer" || fail "kurvilon-render --version does not name the licence"
+ok "kurvilon-render --version: $(head -n1 <<<"$answer"), under the GNU GPL version 3 or later"
 answer=$(cd "$work" && env -u DISPLAY -u QT_QPA_PLATFORM /usr/bin/kurvilon-render -d 5 "$gallery/$example") ||
     fail "kurvilon-render -d 5 $example"
 grep -q '1025 points' <<<"$answer" || fail "unexpected summary: $answer"
@@ -259,5 +328,18 @@ ok "all $(wc -l <"$work/files.txt") files and /usr/share/kurvilon are gone"
 answer=$(xdg-mime query filetype "$work/generator-without-extension")
 [ "$answer" != "$mime_type" ] || fail "xdg-mime still answers $mime_type"
 ok "MIME and desktop databases no longer know kurvilon (a generator file is now $answer)"
+
+if [ -z "${CHECK_DEB:-}" ] && [ "${CHECK_REPRODUCIBLE:-1}" != 0 ]; then
+    step "Reproducible: a second build from a clone in another folder, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
+    git clone --quiet "$repo" "$work/another/folder/src"
+    if ! make -C "$work/another/folder/src" package JOBS="$jobs" >"$out/build-again.log" 2>&1; then
+        tail -n 30 "$out/build-again.log" >&2
+        fail "the second make package (log: $out/build-again.log)"
+    fi
+    again=("$work"/another/folder/src/build-package/kurvilon_*.deb)
+    sha256sum "$deb" "${again[0]}" | tee "$out/sha256sums.txt" | sed 's/^/   /'
+    cmp -s "$deb" "${again[0]}" || fail "the two packages differ"
+    ok "both builds gave the same bytes"
+fi
 
 printf '\nPACKAGE CHECK PASSED: kurvilon %s (logs and screenshots in %s)\n' "$version" "$out"

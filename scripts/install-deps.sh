@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config make
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
-    fonts-ipafont-gothic fonts-liberation
+    fonts-ipafont-gothic fonts-liberation scdoc
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev locales
 )

@@ -10,7 +10,7 @@
 
 void SetUpApplication(QTranslator& Translation) {
     QApplication::setApplicationName(QStringLiteral("Kurvilon"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kurvilon"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kurvilon.Kurvilon"));
 
     // The window speaks Japanese, so Qt's own buttons and dialogs should too.
     if (Translation.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),

@@ -8,7 +8,9 @@
 QString GalleryFolder() {
     const QString Candidates[] = {
         QCoreApplication::applicationDirPath() + QStringLiteral("/../" KURVILON_GALLERY_DIR),
+#ifdef KURVILON_SOURCE_GALLERY_DIR
         QStringLiteral(KURVILON_SOURCE_GALLERY_DIR),
+#endif
     };
     for (const QString& Folder : Candidates)
         if (QFileInfo(Folder).isDir())

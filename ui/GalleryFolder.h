@@ -4,6 +4,6 @@
 #include <QString>
 
 // The folder of example generators where the file dialogs start while no file has been opened: the
-// installed gallery beside the program, or the source tree's when running from a build folder. Empty when
+// installed gallery beside the program or, in a developer build, the source tree's. Empty when
 // neither exists.
 QString GalleryFolder();

@@ -2,6 +2,7 @@
 #include "CurvePicture.h"
 #include "Expansion.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -148,6 +149,72 @@ TEST(RecordingCanvasTest, PdfIsOnePageOfThePicturesAspect) {
     EXPECT_NEAR(Box.captured(1).toDouble(), 6000, 1); // 8000 units at 96 per inch
     EXPECT_NEAR(Box.captured(2).toDouble() / Box.captured(1).toDouble(), 7937.0 / 8000, 2e-4);
 }
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* Name, const char* Value)
+        : Name(Name), Had(qEnvironmentVariableIsSet(Name)), Old(qgetenv(Name)) {
+        qputenv(Name, Value);
+    }
+    ~ScopedEnv() {
+        if (Had)
+            qputenv(Name, Old);
+        else
+            qunsetenv(Name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* Name;
+    bool Had;
+    QByteArray Old;
+};
+
+// Every entry of the cross-reference table points at the start of its object.
+void ExpectCrossReferenceHolds(const QByteArray& Pdf) {
+    const qsizetype StartXref = Pdf.lastIndexOf("startxref\n");
+    ASSERT_GE(StartXref, 0);
+    const qsizetype Xref = Pdf.mid(StartXref + 10).split('\n').front().toLongLong();
+    ASSERT_TRUE(Pdf.mid(Xref).startsWith("xref\n0 ")) << Xref;
+    const QList<QByteArray> Lines = Pdf.mid(Xref).split('\n');
+    const int Count = Lines[1].split(' ')[1].toInt();
+    ASSERT_GT(Count, 1);
+    for (int Object = 1; Object < Count; ++Object) {
+        const qsizetype Offset = Lines[2 + Object].left(10).toLongLong();
+        EXPECT_TRUE(Pdf.mid(Offset).startsWith(QByteArray::number(Object) + " 0 obj")) << "object " << Object;
+    }
+}
+
+struct PdfDateCase {
+    const char* Zone;  // POSIX TZ: the writer's own date has a different length in each
+    const char* Epoch; // SOURCE_DATE_EPOCH, or nullptr for none
+    const char* Date;  // the creation date that must appear, or nullptr for today's
+};
+
+class PdfCreationDate : public ::testing::TestWithParam<PdfDateCase> {};
+
+TEST_P(PdfCreationDate, FollowsSourceDateEpochAndKeepsTheOffsets) {
+    const PdfDateCase& C = GetParam();
+    const ScopedEnv Zone("TZ", C.Zone);
+    const ScopedEnv Epoch("SOURCE_DATE_EPOCH", C.Epoch != nullptr ? C.Epoch : "");
+    if (C.Epoch == nullptr)
+        qunsetenv("SOURCE_DATE_EPOCH");
+    const QByteArray Pdf = ZigZag(DefaultView(), 2).ToPdf();
+    const QByteArray Expected = C.Date != nullptr
+                                    ? QByteArray(C.Date)
+                                    : "(D:" + QDateTime::currentDateTime().toString(u"yyyyMMdd").toLatin1();
+    EXPECT_TRUE(Pdf.contains("/CreationDate " + Expected)) << Pdf.left(200).toStdString();
+    ExpectCrossReferenceHolds(Pdf);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordingCanvasTest, PdfCreationDate,
+                         ::testing::Values(PdfDateCase{"UTC0", "1700000000", "(D:20231114221320Z)"},
+                                           PdfDateCase{"JST-9", "1700000000", "(D:20231114221320Z)"},
+                                           PdfDateCase{"NPT-5:45", "0", "(D:19700101000000Z)"},
+                                           PdfDateCase{"JST-9", "yesterday", nullptr},
+                                           PdfDateCase{"JST-9", nullptr, nullptr}));
 
 #if defined(__linux__)
 // Held to one processor, the process draws on one thread.
