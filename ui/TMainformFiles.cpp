@@ -19,6 +19,7 @@
 
 namespace {
 
+const QString CaptionDefault = QStringLiteral("Kurvilon1.2");
 const QString CaptionPrefix = QStringLiteral("Kurvilon : ");
 const QString CannotOpenMessage = QStringLiteral("このファイルは開けません");
 const QString CannotSaveMessage = QStringLiteral("ファイルを保存できません: %1\n%2");
@@ -37,7 +38,7 @@ std::optional<QString> FirstLocalFile(const QMimeData* Data) {
 } // namespace
 
 void TMainform::SBSaveClick() {
-    const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? GalleryFolder() : FileName);
+    const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? DocumentsFolder() : FileName);
     if (Chosen.isEmpty())
         return;
     const QString Path = WithKvlExtension(Chosen);
@@ -51,8 +52,12 @@ void TMainform::SBSaveClick() {
         Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
         return;
     }
+    SetFileName(Path);
+}
+
+void TMainform::SetFileName(const QString& Path) {
     FileName = Path;
-    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+    setWindowTitle(Path.isEmpty() ? CaptionDefault : CaptionPrefix + FileNamePart(Path));
 }
 
 void TMainform::SBloadClick() {
@@ -71,13 +76,13 @@ void TMainform::LoadFromFile(const QString& Path) {
         return;
     }
     const Generator Before = Gen;
+    const QString FileBefore = FileName;
     ResetAll();
     // The reader has already placed the stored shape between the stored first and last vertex.
     Gen = *Read.Gen;
     DrawEditor();
-    History.Record(Before, Gen);
-    FileName = Path;
-    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+    SetFileName(Path);
+    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
 }
 
 void TMainform::OpenFromCommandLine(const QStringList& Arguments) {

@@ -148,7 +148,7 @@ TEST_F(Files, SaveAppliesTheNameRuleAndNamesTheFile) {
         QTemporaryDir Target;
         const QString Saved = Target.filePath(QString::fromLatin1(C.Saved));
         Window->SBInitClick();
-        const QString Preset = GalleryFolder(); // no file opened yet
+        const QString Preset = DocumentsFolder(); // no file opened yet
         Dialogs.Log.clear();
         Dialogs.SaveNames = {Target.filePath(QString::fromLatin1(C.Entered))};
         Window->SBSaveClick();
@@ -187,7 +187,7 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
         Dialogs.Answers = {C.Answer};
         Window->SBSaveClick();
 
-        QStringList Expected{QStringLiteral("save: ") + GalleryFolder()};
+        QStringList Expected{QStringLiteral("save: ") + DocumentsFolder()};
         if (C.Asked)
             Expected << QStringLiteral("beep")
                      << QStringLiteral("question: abc.kvl は既にあります。置き換えますか?");
@@ -199,13 +199,51 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
     }
 }
 
-TEST_F(Files, TheDialogsStartInTheGalleryUntilAFileIsOpened) {
+TEST_F(Files, OpenStartsInTheGalleryAndSaveInAWritableFolderUntilAFileIsOpened) {
     ASSERT_TRUE(QFileInfo(GalleryFolder() + QStringLiteral("/koch.kvl")).isFile())
         << GalleryFolder().toStdString();
+    const QString Documents = DocumentsFolder();
+    EXPECT_TRUE(QFileInfo(Documents).isDir()) << Documents.toStdString();
+    EXPECT_NE(Documents, GalleryFolder());
     Window->SBloadClick();
     Window->SBSaveClick();
     EXPECT_EQ(Dialogs.Log, (QStringList{QStringLiteral("open: ") + GalleryFolder(),
-                                        QStringLiteral("save: ") + GalleryFolder()}));
+                                        QStringLiteral("save: ") + Documents}));
+}
+
+TEST_F(Files, UndoAndRedoOfALoadBringBackTheFileItBelongsTo) {
+    const QString Loaded = Write(QStringLiteral("a.kvl"), Mixed);
+    const QByteArray Bytes = ReadAll(Loaded);
+    const Generator Earlier = Window->Gen;
+    Window->LoadFromFile(Loaded);
+    const Snapshot AfterLoad = Take();
+
+    Window->UndoChange();
+    EXPECT_EQ(Window->Gen, Earlier);
+    EXPECT_EQ(Window->FileName, QString());
+    EXPECT_EQ(Window->windowTitle(), DefaultCaption);
+    // The save that follows is offered as before the load, and the loaded file keeps its bytes.
+    Dialogs.SaveNames = {PathOf(QStringLiteral("b.kvl"))};
+    Window->SBSaveClick();
+    EXPECT_EQ(Dialogs.Log, QStringList{QStringLiteral("save: ") + DocumentsFolder()});
+    EXPECT_EQ(ReadAll(Loaded), Bytes);
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("b.kvl"))), QByteArray::fromStdString(*WriteGenerator(Earlier)));
+
+    Window->RedoChange();
+    EXPECT_EQ(Take(), AfterLoad);
+
+    // Loading a file whose generator is already shown still moves to that file, and undo moves back.
+    Window->LoadFromFile(Write(QStringLiteral("same.kvl"), Mixed));
+    EXPECT_EQ(Window->Gen, AfterLoad.Gen);
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : same.kvl"));
+    Window->UndoChange();
+    EXPECT_EQ(Take(), AfterLoad);
+
+    // An initialise is undone the same way.
+    Dialogs.Answers = {true};
+    Window->SBInitClick();
+    Window->UndoChange();
+    EXPECT_EQ(Take(), AfterLoad);
 }
 
 TEST_F(Files, CancelledDialogsChangeNothing) {
