@@ -6,6 +6,7 @@
 #include "DialogSeam.h"
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
+#include "SaveFailureText.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -48,8 +49,9 @@ void TMainform::SBSaveClick() {
         if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
             return;
     }
-    if (const std::optional<QString> Error = SaveGeneratorFile(Path, Gen)) {
-        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+    if (const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen)) {
+        Dialogs.ShowWarning(this,
+                            CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
         return;
     }
     SetFileName(Path);

@@ -2,6 +2,7 @@
 #include "GalleryFolder.h"
 #include "GeneratorFile.h"
 #include "ImageView.h"
+#include "SaveFailureText.h"
 #include "ScriptedDialogs.h"
 #include "SwatchShape.h"
 #include "TColor.h"
@@ -301,6 +302,51 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
                   (QStringList{QStringLiteral("good.kvl"), QStringLiteral("plain")}));
         Window->ResetAll();
     }
+}
+
+TEST_F(Files, AFailedSaveSaysWhyInJapanese) {
+    struct Case {
+        const char* What;
+        const char* Target;
+        const char* Reason;
+    };
+    const Case Cases[] = {
+        {"folder missing", "missing/abc.kvl", "保存先のフォルダがありません"},
+        {"parent is a regular file", "plain/abc.kvl", "保存先のフォルダがありません"},
+        {"the name is a folder", "box.kvl", "同じ名前のフォルダがあります"},
+        {"a value no file can hold", "nan.kvl", "記録できない値がデータにあります"},
+    };
+    Write(QStringLiteral("plain"), "not a folder");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("box.kvl")));
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Window->ResetAll();
+        if (std::string(C.Target) == "nan.kvl")
+            Window->Gen.UnitPts[1].X = NAN;
+        const QString Target = PathOf(QString::fromLatin1(C.Target));
+        Dialogs.Log.clear();
+        Dialogs.SaveNames = {Target};
+        Window->SBSaveClick();
+        EXPECT_EQ(Dialogs.Log.value(1), QStringLiteral("warning: ファイルを保存できません: ") +
+                                            QDir::toNativeSeparators(Target) + QLatin1Char('\n') +
+                                            QString::fromUtf8(C.Reason));
+    }
+}
+
+TEST(SaveFailureText, NamesTheCommonCausesAndQuotesTheSystemForTheRest) {
+    using Cause = SaveFailure::Cause;
+    const QString System = QStringLiteral("Input/output error");
+    const std::pair<Cause, QString> Cases[] = {
+        {Cause::FolderMissing, QStringLiteral("保存先のフォルダがありません")},
+        {Cause::NoPermission, QStringLiteral("書き込む権限がありません")},
+        {Cause::DiskFull, QStringLiteral("ディスクがいっぱいです")},
+        {Cause::ReadOnlyVolume, QStringLiteral("読み取り専用のファイルシステムです")},
+        {Cause::NameIsFolder, QStringLiteral("同じ名前のフォルダがあります")},
+        {Cause::Unstorable, QStringLiteral("記録できない値がデータにあります")},
+        {Cause::Other, System},
+    };
+    for (const auto& [Why, Text] : Cases)
+        EXPECT_EQ(SaveFailureText({Why, System}), Text) << static_cast<int>(Why);
 }
 
 TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {
