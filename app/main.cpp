@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    UseJapaneseFormats();
     QApplication App(argc, argv);
     QTranslator QtTranslation;
     SetUpApplication(QtTranslation);

@@ -109,6 +109,7 @@ class FirstPaintWatch : public QObject {
 int RunChild(int argc, char* argv[], long long SpawnNs) {
     PhaseClock Clock(SpawnNs);
     Clock.Note();
+    UseJapaneseFormats();
     QApplication App(argc, argv);
     QTranslator QtTranslation;
     SetUpApplication(QtTranslation);

@@ -11,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -347,6 +350,29 @@ TEST(SaveFailureText, NamesTheCommonCausesAndQuotesTheSystemForTheRest) {
     };
     for (const auto& [Why, Text] : Cases)
         EXPECT_EQ(SaveFailureText({Why, System}), Text) << static_cast<int>(Why);
+}
+
+// Qt's file dialog lists sizes and dates in Japanese, while a saved file keeps its bytes: numbers never
+// pass through the locale.
+TEST_F(Files, TheFileDialogSpeaksJapaneseAndSavedBytesStayTheSame) {
+    const QString File = Write(QStringLiteral("420.kvl"), std::string(420, ' '));
+    QFileSystemModel Model;
+    QSignalSpy Loaded(&Model, &QFileSystemModel::directoryLoaded);
+    Model.setRootPath(Dir.path());
+    ASSERT_TRUE(Loaded.wait(10000));
+    const QModelIndex Name = Model.index(File);
+    ASSERT_TRUE(Name.isValid());
+    EXPECT_EQ(Model.data(Name.siblingAtColumn(1)).toString(), QStringLiteral("420 バイト"));
+    const QDateTime Modified = QFileInfo(File).lastModified();
+    EXPECT_EQ(Model.data(Name.siblingAtColumn(3)).toString(),
+              Modified.toString(QStringLiteral("yyyy/MM/dd H:mm")));
+
+    Window->SBInitClick();
+    Dialogs.SaveNames = {PathOf(QStringLiteral("default.kvl"))};
+    Window->SBSaveClick();
+    QFile Golden(QStringLiteral(KURVILON_STORAGE_GOLDEN_DIR "/default.kvl"));
+    ASSERT_TRUE(Golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("default.kvl"))), Golden.readAll());
 }
 
 TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {
