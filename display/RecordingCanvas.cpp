@@ -36,12 +36,16 @@ int DefaultThreads() {
 }
 
 namespace {
-// Picture units are pixels of a 96 dpi reference screen.
-constexpr qreal PointsPerUnit = 72.0 / 96.0;
+// Pixels of the shown image are those of a 96 dpi reference screen.
+constexpr qreal PointsPerPixel = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
 // How far a target may lie off whole device pixels and still be painted by the raster path.
 constexpr qreal PixelSlack = 1e-6;
+
+QByteArray PixelLength(int Pixels) {
+    return QByteArray::number(Pixels) + "px";
+}
 
 QByteArray SvgColor(TColor C) {
     return ToQColor(C).name(QColor::HexRgb).toLatin1();
@@ -260,14 +264,20 @@ QImage RecordingCanvas::ToImage(QSize Size, int Threads) const {
     return Img;
 }
 
+QSize RecordingCanvas::ShownSize() const {
+    return QSize(static_cast<int>(std::lround(W / UnitsPerPixel)),
+                 static_cast<int>(std::lround(H / UnitsPerPixel)));
+}
+
 QByteArray RecordingCanvas::ToSvg() const {
     const QByteArray Wd = QByteArray::number(W);
     const QByteArray Ht = QByteArray::number(H);
+    const QSize Shown = ShownSize();
     QByteArray Out;
     Out.reserve(static_cast<qsizetype>(Points.size()) * 10 + static_cast<qsizetype>(Recorded.size()) * 160);
     Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Wd + "\" height=\"" + Ht +
-           "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
+    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + PixelLength(Shown.width()) +
+           "\" height=\"" + PixelLength(Shown.height()) + "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
     Out += "<clipPath id=\"frame\"><rect x=\"0\" y=\"0\" width=\"" + Wd + "\" height=\"" + Ht +
            "\"/></clipPath>\n<g clip-path=\"url(#frame)\">\n";
     for (const RecordedOp& Op : Recorded) {
@@ -320,8 +330,11 @@ QByteArray RecordingCanvas::ToPdf() const {
     {
         QPdfWriter Writer(&Buffer);
         Writer.setCreator(QStringLiteral("Kurvilon"));
-        Writer.setResolution(PdfResolution);
-        const QSizeF PageSize(std::max(W, 1) * PointsPerUnit, std::max(H, 1) * PointsPerUnit);
+        // Painted in about picture units, so the page's coordinates keep the picture's precision.
+        Writer.setResolution(std::max(1, static_cast<int>(std::lround(PdfResolution * UnitsPerPixel))));
+        const QSize Shown = ShownSize();
+        const QSizeF PageSize(std::max(Shown.width(), 1) * PointsPerPixel,
+                              std::max(Shown.height(), 1) * PointsPerPixel);
         Writer.setPageLayout(
             QPageLayout(QPageSize(PageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
