@@ -296,8 +296,10 @@ QByteArray RecordingCanvas::ToSvg() const {
             Out += "<polygon points=\"" + SvgPoints(Pts) + "\"" + SvgFill(S) + SvgStroke(S) + "/>\n";
             break;
         case RecordedOp::Kind::Ellipse: {
-            const qreal Cx = (Pts[0].X + Pts[1].X) / 2.0, Cy = (Pts[0].Y + Pts[1].Y) / 2.0;
-            const qreal Rx = std::abs(Pts[1].X - Pts[0].X) / 2.0, Ry = std::abs(Pts[1].Y - Pts[0].Y) / 2.0;
+            const qreal Cx = (static_cast<qreal>(Pts[0].X) + Pts[1].X) / 2,
+                        Cy = (static_cast<qreal>(Pts[0].Y) + Pts[1].Y) / 2;
+            const qreal Rx = std::abs(static_cast<qreal>(Pts[1].X) - Pts[0].X) / 2,
+                        Ry = std::abs(static_cast<qreal>(Pts[1].Y) - Pts[0].Y) / 2;
             Out += "<ellipse cx=\"" + QByteArray::number(Cx) + "\" cy=\"" + QByteArray::number(Cy) +
                    "\" rx=\"" + QByteArray::number(Rx) + "\" ry=\"" + QByteArray::number(Ry) + "\"" +
                    SvgFill(S) + SvgStroke(S) + "/>\n";
@@ -307,8 +309,8 @@ QByteArray RecordingCanvas::ToSvg() const {
             if (S.Brush == BrushStyle::Solid)
                 Out += "<rect x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" +
                        QByteArray::number(Pts[0].Y) + "\" width=\"" +
-                       QByteArray::number(Pts[1].X - Pts[0].X) + "\" height=\"" +
-                       QByteArray::number(Pts[1].Y - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
+                       QByteArray::number(std::int64_t{Pts[1].X} - Pts[0].X) + "\" height=\"" +
+                       QByteArray::number(std::int64_t{Pts[1].Y} - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
             break;
         case RecordedOp::Kind::TextOut:
             Out += "<text x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" + QByteArray::number(Pts[0].Y) +

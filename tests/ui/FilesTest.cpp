@@ -375,6 +375,24 @@ TEST_F(Files, TheFileDialogSpeaksJapaneseAndSavedBytesStayTheSame) {
     EXPECT_EQ(ReadAll(PathOf(QStringLiteral("default.kvl"))), Golden.readAll());
 }
 
+// Vertices ten million units out lie at the ends of the 32-bit pixel range; both pictures still draw
+// (the sanitizer build checks that no integer overflows on the way).
+TEST_F(Files, AFileWithFarVerticesDrawsBothPictures) {
+    const std::string Far =
+        "Kurvilon\nFirstPoint , LastPoint\n -10000000 0 10000000 0\nCount of Data\n2\nData\n"
+        " 0 0 1 1\n 0.5 0.5 1 1\n 1 0 1 1\n";
+    const QString Path = Write(QStringLiteral("far.kvl"), Far);
+    Window->LoadFromFile(Path);
+    ASSERT_EQ(Window->FileName, Path);
+    Window->Editor.MarkPoint(Window->Gen, Window->View, 0);
+    Window->Editor.MarkSegment(Window->Gen, Window->View, 0);
+    EXPECT_FALSE(Window->Img1->Picture().isNull());
+    Window->DepthButtons[6]->click();
+    ASSERT_TRUE(Window->InPictureMode());
+    EXPECT_FALSE(Window->CImg->Picture().isNull());
+    EXPECT_FALSE(Window->Meta->ToSvg().isEmpty());
+}
+
 TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {
     Generator& G = Window->Gen;
     G.SegCount = 6;
