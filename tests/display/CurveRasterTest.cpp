@@ -186,6 +186,10 @@ struct ReferenceCase {
     int MaxDiff; // no channel of any pixel differs by more
 };
 
+void PrintTo(const ReferenceCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class PainterComparison : public ::testing::TestWithParam<ReferenceCase> {};
 
 // Against QPainter the raster differs only in the coverage of edge pixels: by little along straight
@@ -241,6 +245,10 @@ struct ShiftCase {
     int PenWidth;
 };
 
+void PrintTo(const ShiftCase& C, std::ostream* Os) {
+    *Os << "shift " << C.Dx << "," << C.Dy << ", pen " << C.PenWidth;
+}
+
 class ClippedCurve : public ::testing::TestWithParam<ShiftCase> {};
 
 // A curve moved partly off the image draws the pixels that remain on it exactly as before the move.
@@ -257,11 +265,22 @@ TEST_P(ClippedCurve, DrawsTheSamePixelsAsTheWholeCurve) {
     EXPECT_EQ(Compare(Moved, Whole, Kept, -T.Dx, -T.Dy).Max, 0);
 }
 
+// "Left200Pen40", "Down170Pen40", ...
+std::string CaseName(const ShiftCase& C) {
+    std::string Name;
+    if (C.Dx != 0)
+        Name += (C.Dx < 0 ? "Left" : "Right") + std::to_string(std::abs(C.Dx));
+    if (C.Dy != 0)
+        Name += (C.Dy < 0 ? "Up" : "Down") + std::to_string(std::abs(C.Dy));
+    return Name + "Pen" + std::to_string(C.PenWidth);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shifts, ClippedCurve,
                          ::testing::Values(ShiftCase{-200, 0, 40}, ShiftCase{0, -150, 40},
                                            ShiftCase{230, 0, 40}, ShiftCase{0, 170, 40},
                                            ShiftCase{-120, 140, 160}, ShiftCase{-200, 0, 0},
-                                           ShiftCase{150, -100, 0}));
+                                           ShiftCase{150, -100, 0}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 // Runs of one pen form one stroke: going back over a line, or splitting it into two runs, leaves the
 // picture as it was, where drawing each run over the other would darken the edges.
@@ -365,6 +384,10 @@ struct ThreadCase {
     Generator (*Shape)();
     int Depth, ZoomClicks, PenItem;
 };
+
+void PrintTo(const ThreadCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class SharedStroke : public ::testing::TestWithParam<ThreadCase> {};
 
