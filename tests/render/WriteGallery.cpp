@@ -11,7 +11,6 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* PictureSize = "240x160";
 constexpr const char* Usage = "Usage: kurvilon-write-gallery EXAMPLES_DIR [KURVILON_RENDER]\n";
 } // namespace
 
@@ -43,17 +42,11 @@ int main(int argc, char* argv[]) {
         }
         if (Args.size() < 3)
             continue;
-        const QStringList RenderArgs{
-            QStringLiteral("--depth"),
-            QString::number(Curve.PictureDepth),
-            QStringLiteral("--fit"),
-            QStringLiteral("--size"),
-            QLatin1String(PictureSize),
-            QStringLiteral("--pen"),
-            QStringLiteral("0"),
-            QStringLiteral("--output"),
-            Examples.filePath(QStringLiteral("png/") + Name + QStringLiteral(".png")),
-            File};
+        QStringList RenderArgs;
+        for (const std::string& Option : PictureOptions(Curve))
+            RenderArgs << QString::fromStdString(Option);
+        RenderArgs << QStringLiteral("--output")
+                   << Examples.filePath(QStringLiteral("png/") + Name + QStringLiteral(".png")) << File;
         if (QProcess::execute(Args[2], RenderArgs) != 0) {
             std::fprintf(stderr, "%s: the renderer failed\n", qPrintable(File));
             return 1;
