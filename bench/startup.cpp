@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time to the first painted window, and the peak memory of that start.
 //
-//   kurvilon-startup [--runs N] [WINDOW ARGUMENTS...]
+//   kurvilon-startup [--runs N] [--] [WINDOW ARGUMENTS...]
 //
 // Starts itself N times (default 11) as a child that builds the window exactly as the program does and
 // quits as soon as the window has been painted for the first time. The time runs from just before the
@@ -42,6 +42,7 @@ namespace {
 // The child learns the parent's clock reading at spawn time through this variable.
 constexpr const char* SpawnTimeVariable = "KURVILON_STARTUP_SPAWN_NS";
 constexpr int DefaultRuns = 11;
+constexpr const char* Usage = "Usage: kurvilon-startup [--runs N] [--] [WINDOW ARGUMENTS...]\n";
 
 // The moments the child notes, in order; the last is the first paint.
 constexpr std::array<const char*, 5> PhaseNames{"main", "application", "window built", "shown",
@@ -108,6 +109,7 @@ class FirstPaintWatch : public QObject {
 int RunChild(int argc, char* argv[], long long SpawnNs) {
     PhaseClock Clock(SpawnNs);
     Clock.Note();
+    UseJapaneseFormats();
     QApplication App(argc, argv);
     QTranslator QtTranslation;
     SetUpApplication(QtTranslation);
@@ -190,11 +192,19 @@ int main(int argc, char* argv[]) {
 
     int Runs = DefaultRuns;
     std::vector<char*> WindowArgs;
+    bool Options = true;
     for (int I = 1; I < argc; ++I) {
-        if (std::strcmp(argv[I], "--runs") == 0 && I + 1 < argc)
+        if (Options && std::strcmp(argv[I], "--runs") == 0 && I + 1 < argc) {
             Runs = std::max(1, std::atoi(argv[++I]));
-        else
+        } else if (Options && std::strcmp(argv[I], "--") == 0) {
+            Options = false;
+        } else if (Options && argv[I][0] == '-') {
+            // An unknown option would reach the window as a file name and stop every run at its warning.
+            std::fprintf(stderr, "kurvilon-startup: unknown option '%s'\n%s", argv[I], Usage);
+            return 2;
+        } else {
             WindowArgs.push_back(argv[I]);
+        }
     }
 
     const char* Platform = std::getenv("QT_QPA_PLATFORM");

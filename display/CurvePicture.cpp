@@ -168,7 +168,7 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) 
 namespace {
 // An empty picture for the curve, with room reserved for its runs.
 RecordingCanvas NewCurvePicture(const Tpolyline& Line, const Viewport& View) {
-    RecordingCanvas Meta(MetaWidth, View.MetaHeight);
+    RecordingCanvas Meta(MetaWidth, View.MetaHeight, static_cast<double>(View.MetaRatio));
     const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
     const std::size_t Runs = N / (MaxRunPoints - 1) + 1;
     Meta.Reserve(Runs + 1, N + Runs + 2);

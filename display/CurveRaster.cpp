@@ -439,9 +439,14 @@ inline void CurveRaster::ThinSegment(PixelPoint A, PixelPoint B, double T0, doub
     }
 }
 
+int CurveRaster::DrawnWidth(int PenWidth) const {
+    return PenWidth > 0 && PenWidth * std::sqrt(Sx * Sy) < 1 ? 0 : PenWidth;
+}
+
 void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
     if (Pts.size() < 2 || W < 1 || H < 1)
         return;
+    PenWidth = DrawnWidth(PenWidth);
     BeginStroke(PenColor, PenWidth);
     const double Margin = Reach + CutMargin;
     const RunPlace Place = PlaceRun(Pts, Margin);
@@ -473,6 +478,7 @@ void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, in
 }
 
 void CurveRaster::BeginStroke(TColor PenColor, int PenWidth) {
+    PenWidth = DrawnWidth(PenWidth);
     if (Pending && (PenColor != PendingColor || PenWidth != PendingWidth))
         Flush();
     if (!Pending)

@@ -22,7 +22,8 @@
 // disks of the pen from a table of sub-pixel positions, close enough that d is met within a few hundredths
 // of a pixel. Polylines drawn one after another with the same pen form one stroke: where they overlap,
 // a pixel takes the larger coverage, not the sum. Pen width 0 paints an aliased line one pixel wide, in
-// the pen colour only.
+// the pen colour only; so does a pen thinner than one pixel, whose smooth edges would never reach the
+// pen colour.
 class CurveRaster {
   public:
     // Img must be Format_RGB32 or Format_ARGB32_Premultiplied and outlive the raster.
@@ -55,6 +56,8 @@ class CurveRaster {
     };
 
     void StartStroke(TColor PenColor, int PenWidth);
+    // The width a pen is drawn with: 0 for pens thinner than a pixel.
+    int DrawnWidth(int PenWidth) const;
     // Where a run lies against the image and Margin pixels around it. All but Off add its reach to the
     // pixels that may hold coverage.
     enum class RunPlace { Off, Within, Crossing };

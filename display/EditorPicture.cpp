@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -25,6 +26,18 @@ TColor SegmentColor(std::int32_t Side) {
     if (Side == -1)
         return EditorPicture::RightColor;
     return EditorPicture::PlainColor;
+}
+
+// A vertex's circle runs VertexRadius beyond it; a vertex far off the image lies at the end of the 32-bit
+// range, so the corners are formed wider and saturate there.
+std::int32_t Beyond(std::int32_t V, std::int32_t By) {
+    const std::int64_t Sum = std::int64_t{V} + By;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+void VertexCircle(Canvas& C, ScreenPoint V, std::int32_t Radius) {
+    C.Ellipse(Beyond(V.X, -Radius), Beyond(V.Y, -Radius), Beyond(V.X, Radius), Beyond(V.Y, Radius));
 }
 
 } // namespace
@@ -170,8 +183,7 @@ void EditorPicture::DrawShapeOn(Canvas& C, const Generator& Gen, const ScreenArr
     C.SetBrushStyle(BrushStyle::Solid);
     C.SetBrushColor(EditorBackColor);
     for (std::int32_t I = 0; I <= Gen.SegCount; ++I) {
-        const ScreenPoint& V = P[static_cast<std::size_t>(I)];
-        C.Ellipse(V.X - VertexRadius, V.Y - VertexRadius, V.X + VertexRadius, V.Y + VertexRadius);
+        VertexCircle(C, P[static_cast<std::size_t>(I)], VertexRadius);
     }
 
     const ScreenPoint First = P[0];
@@ -179,7 +191,8 @@ void EditorPicture::DrawShapeOn(Canvas& C, const Generator& Gen, const ScreenArr
     C.SetPenColor(BaseLineColor);
     const std::int64_t Dx = std::int64_t{First.X} - Last.X;
     const std::int64_t Dy = std::int64_t{First.Y} - Last.Y;
-    const Real BaseLen = std::sqrt(static_cast<Real>(Dx * Dx + Dy * Dy));
+    // Squared in extended reals: the differences of two far vertices need 33 bits, their squares 66.
+    const Real BaseLen = std::sqrt(static_cast<Real>(Dx) * Dx + static_cast<Real>(Dy) * Dy);
     DrawSegArrow(C, First.X, First.Y, Last.X, Last.Y, MakeAttr(1, 1), BaseLen);
 
     for (std::int32_t K = 0; K < Gen.SegCount; ++K) {
@@ -198,7 +211,7 @@ void EditorPicture::MarkPointOn(Canvas& C, const Generator& Gen, const Viewport&
     const ScreenPoint V = View.WorldToScreen(Gen.GenPts[static_cast<std::size_t>(Index)]);
     C.SetBrushStyle(BrushStyle::Solid);
     C.SetBrushColor(MarkColor);
-    C.Ellipse(V.X - VertexRadius, V.Y - VertexRadius, V.X + VertexRadius, V.Y + VertexRadius);
+    VertexCircle(C, V, VertexRadius);
     C.SetBrushColor(EditorBackColor);
     Marked = true;
     SurfaceState = C.State();

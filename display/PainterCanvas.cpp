@@ -20,8 +20,9 @@ QFont LabelFont(int Points) {
     return F;
 }
 
+// Sides as reals: corners at the two ends of the 32-bit range are further apart than an int holds.
 QRectF BoxOf(int X1, int Y1, int X2, int Y2) {
-    return QRectF(X1, Y1, X2 - X1, Y2 - Y1);
+    return QRectF(X1, Y1, static_cast<qreal>(X2) - X1, static_cast<qreal>(Y2) - Y1);
 }
 } // namespace
 

@@ -54,12 +54,16 @@ void StampCreationDate(QByteArray& Pdf) {
         Pdf.replace(Open, End + 1 - Open, Date.leftJustified(End + 1 - Open, ' '));
 }
 
-// Picture units are pixels of a 96 dpi reference screen.
-constexpr qreal PointsPerUnit = 72.0 / 96.0;
+// Pixels of the shown image are those of a 96 dpi reference screen.
+constexpr qreal PointsPerPixel = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 constexpr qreal PixelsPerPoint = 96.0 / 72.0;
 // How far a target may lie off whole device pixels and still be painted by the raster path.
 constexpr qreal PixelSlack = 1e-6;
+
+QByteArray PixelLength(int Pixels) {
+    return QByteArray::number(Pixels) + "px";
+}
 
 QByteArray SvgColor(TColor C) {
     return ToQColor(C).name(QColor::HexRgb).toLatin1();
@@ -278,14 +282,20 @@ QImage RecordingCanvas::ToImage(QSize Size, int Threads) const {
     return Img;
 }
 
+QSize RecordingCanvas::ShownSize() const {
+    return QSize(static_cast<int>(std::lround(W / UnitsPerPixel)),
+                 static_cast<int>(std::lround(H / UnitsPerPixel)));
+}
+
 QByteArray RecordingCanvas::ToSvg() const {
     const QByteArray Wd = QByteArray::number(W);
     const QByteArray Ht = QByteArray::number(H);
+    const QSize Shown = ShownSize();
     QByteArray Out;
     Out.reserve(static_cast<qsizetype>(Points.size()) * 10 + static_cast<qsizetype>(Recorded.size()) * 160);
     Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Wd + "\" height=\"" + Ht +
-           "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
+    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + PixelLength(Shown.width()) +
+           "\" height=\"" + PixelLength(Shown.height()) + "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
     Out += "<clipPath id=\"frame\"><rect x=\"0\" y=\"0\" width=\"" + Wd + "\" height=\"" + Ht +
            "\"/></clipPath>\n<g clip-path=\"url(#frame)\">\n";
     for (const RecordedOp& Op : Recorded) {
@@ -304,8 +314,10 @@ QByteArray RecordingCanvas::ToSvg() const {
             Out += "<polygon points=\"" + SvgPoints(Pts) + "\"" + SvgFill(S) + SvgStroke(S) + "/>\n";
             break;
         case RecordedOp::Kind::Ellipse: {
-            const qreal Cx = (Pts[0].X + Pts[1].X) / 2.0, Cy = (Pts[0].Y + Pts[1].Y) / 2.0;
-            const qreal Rx = std::abs(Pts[1].X - Pts[0].X) / 2.0, Ry = std::abs(Pts[1].Y - Pts[0].Y) / 2.0;
+            const qreal Cx = (static_cast<qreal>(Pts[0].X) + Pts[1].X) / 2,
+                        Cy = (static_cast<qreal>(Pts[0].Y) + Pts[1].Y) / 2;
+            const qreal Rx = std::abs(static_cast<qreal>(Pts[1].X) - Pts[0].X) / 2,
+                        Ry = std::abs(static_cast<qreal>(Pts[1].Y) - Pts[0].Y) / 2;
             Out += "<ellipse cx=\"" + QByteArray::number(Cx) + "\" cy=\"" + QByteArray::number(Cy) +
                    "\" rx=\"" + QByteArray::number(Rx) + "\" ry=\"" + QByteArray::number(Ry) + "\"" +
                    SvgFill(S) + SvgStroke(S) + "/>\n";
@@ -315,8 +327,8 @@ QByteArray RecordingCanvas::ToSvg() const {
             if (S.Brush == BrushStyle::Solid)
                 Out += "<rect x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" +
                        QByteArray::number(Pts[0].Y) + "\" width=\"" +
-                       QByteArray::number(Pts[1].X - Pts[0].X) + "\" height=\"" +
-                       QByteArray::number(Pts[1].Y - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
+                       QByteArray::number(std::int64_t{Pts[1].X} - Pts[0].X) + "\" height=\"" +
+                       QByteArray::number(std::int64_t{Pts[1].Y} - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
             break;
         case RecordedOp::Kind::TextOut:
             Out += "<text x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" + QByteArray::number(Pts[0].Y) +
@@ -338,8 +350,11 @@ QByteArray RecordingCanvas::ToPdf() const {
     {
         QPdfWriter Writer(&Buffer);
         Writer.setCreator(QStringLiteral("Kurvilon"));
-        Writer.setResolution(PdfResolution);
-        const QSizeF PageSize(std::max(W, 1) * PointsPerUnit, std::max(H, 1) * PointsPerUnit);
+        // Painted in about picture units, so the page's coordinates keep the picture's precision.
+        Writer.setResolution(std::max(1, static_cast<int>(std::lround(PdfResolution * UnitsPerPixel))));
+        const QSize Shown = ShownSize();
+        const QSizeF PageSize(std::max(Shown.width(), 1) * PointsPerPixel,
+                              std::max(Shown.height(), 1) * PointsPerPixel);
         Writer.setPageLayout(
             QPageLayout(QPageSize(PageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));

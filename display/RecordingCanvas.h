@@ -37,10 +37,16 @@ struct RecordedOp {
 // which can be replayed at any size and written as SVG or PDF.
 class RecordingCanvas final : public Canvas {
   public:
-    explicit RecordingCanvas(int Width = 8000, int Height = 0) : W(Width), H(Height) {}
+    // UnitsPerPixel: picture units per pixel of the image the picture is shown in, which gives the picture's
+    // physical size at 96 pixels per inch.
+    explicit RecordingCanvas(int Width = 8000, int Height = 0, double UnitsPerPixel = 1)
+        : W(Width), H(Height), UnitsPerPixel(UnitsPerPixel > 0 ? UnitsPerPixel : 1) {}
 
     int Width() const { return W; }
     int Height() const { return H; }
+    // The size of the image the picture is shown in, in whole pixels (the picture's height was rounded to
+    // whole units from it, which rounding back undoes).
+    QSize ShownSize() const;
 
     void Polyline(std::span<const ScreenPoint> Pts) override;
     void Polygon(std::span<const ScreenPoint> Pts) override;
@@ -62,8 +68,10 @@ class RecordingCanvas final : public Canvas {
     // Every operation drawn by QPainter itself, antialiasing as the painter has it: the path for vector
     // devices, and the reference for the raster path.
     void PaintReplay(QPainter& Painter, const QRectF& Target) const;
-    // The picture in its own units: viewBox "0 0 Width Height", one <polyline> per recorded polyline.
+    // The picture in its own units: viewBox "0 0 Width Height", one <polyline> per recorded polyline; width
+    // and height are ShownSize in pixels.
     QByteArray ToSvg() const;
+    // One page of ShownSize at 96 pixels per inch.
     QByteArray ToPdf() const;
     // The picture stretched over an image of the given size (white where nothing is drawn), through
     // CurveRaster: smooth curves, and pen width 0 as an aliased line one pixel wide. Strokes are
@@ -83,6 +91,7 @@ class RecordingCanvas final : public Canvas {
 
     int W;
     int H;
+    double UnitsPerPixel;
     std::vector<RecordedOp> Recorded;
     std::vector<ScreenPoint> Points;
 };

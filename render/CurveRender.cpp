@@ -7,6 +7,7 @@
 #include "Viewport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -118,10 +119,30 @@ void PrintPoints(const Tpolyline& Line, std::FILE* Out) {
     std::fwrite(Text.data(), 1, Text.size(), Out);
 }
 
+// The named file, or standard input for "-".
+GeneratorReadResult ReadInput(const QString& Input) {
+    if (Input != StandardStream)
+        return ReadGeneratorFile(Input);
+    QFile In;
+    if (!In.open(stdin, QIODevice::ReadOnly))
+        return {std::nullopt, ReadError::CannotOpen};
+    return ReadGenerator(In);
+}
+
+// Writes the picture to the named file atomically, or to Out for "-"; the reason on failure.
+std::optional<QString> WriteOutput(const QString& Output, const QByteArray& Bytes, std::FILE* Out) {
+    if (Output != StandardStream)
+        return SaveFileAtomically(Output, Bytes);
+    if (std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Out) !=
+        static_cast<std::size_t>(Bytes.size()))
+        return QStringLiteral("error while writing to standard output");
+    return std::nullopt;
+}
+
 } // namespace
 
 int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
-    GeneratorReadResult Read = ReadGeneratorFile(Options.Input);
+    GeneratorReadResult Read = ReadInput(Options.Input);
     // The window normalises every loaded generator before it expands it.
     if (!Read.Gen || !Read.Gen->Normalize()) {
         Complain(Err, Options.Input + QStringLiteral(": ") + ReasonOf(Read.Error, Options.Input));
@@ -172,7 +193,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         case OutputFormat::None:
             break;
         }
-        const std::optional<QString> Failure = Bytes ? SaveFileAtomically(Options.Output, *Bytes)
+        const std::optional<QString> Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
                                                      : QStringLiteral("the image could not be encoded");
         if (Failure) {
             Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);

@@ -41,8 +41,9 @@ std::optional<QSize> SizeOf(const QString& Text) {
     return QSize(*W, *H);
 }
 
-OutputFormat FormatOf(const QString& Path) {
-    const QString Suffix = QFileInfo(Path).suffix().toLower();
+// A format by its name, as --format takes it or a file name ends.
+OutputFormat FormatNamed(const QString& Name) {
+    const QString Suffix = Name.toLower();
     if (Suffix == QLatin1String("svg"))
         return OutputFormat::Svg;
     if (Suffix == QLatin1String("pdf"))
@@ -54,6 +55,10 @@ OutputFormat FormatOf(const QString& Path) {
 
 const char* const Licence =
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n";
+
+OutputFormat FormatOf(const QString& Path) {
+    return FormatNamed(QFileInfo(Path).suffix());
+}
 
 ParsedArguments Refused(const QString& Why) {
     ParsedArguments Out;
@@ -68,6 +73,7 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Depth({QStringLiteral("d"), QStringLiteral("depth")}, {}, QStringLiteral("N"));
     const QCommandLineOption Output({QStringLiteral("o"), QStringLiteral("output")}, {},
                                     QStringLiteral("FILE"));
+    const QCommandLineOption Format(QStringLiteral("format"), {}, QStringLiteral("F"));
     const QCommandLineOption Size(QStringLiteral("size"), {}, QStringLiteral("WxH"));
     const QCommandLineOption Pen(QStringLiteral("pen"), {}, QStringLiteral("N"));
     const QCommandLineOption Fit(QStringLiteral("fit"));
@@ -79,7 +85,7 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions({Depth, Output, Size, Pen, Fit, Background, Color, Points, Help, Version});
+    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -103,9 +109,23 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
                                .arg(MaxDepth));
         Options.Depth = *N;
     }
+    if (Parser.isSet(Format)) {
+        if (!Parser.isSet(Output))
+            return Refused(QStringLiteral("--format needs --output."));
+        Options.Format = FormatNamed(Parser.value(Format));
+        if (Options.Format == OutputFormat::None)
+            return Refused(
+                QStringLiteral("Invalid format '%1': it must be svg, pdf or png.").arg(Parser.value(Format)));
+    }
     if (Parser.isSet(Output)) {
         Options.Output = Parser.value(Output);
-        Options.Format = FormatOf(Options.Output);
+        const bool ToStandardOutput = Options.Output == StandardStream;
+        if (ToStandardOutput && Options.Format == OutputFormat::None)
+            return Refused(QStringLiteral("Writing to standard output needs --format svg, pdf or png."));
+        if (ToStandardOutput && Parser.isSet(Points))
+            return Refused(QStringLiteral("The picture and the points cannot both go to standard output."));
+        if (Options.Format == OutputFormat::None)
+            Options.Format = FormatOf(Options.Output);
         if (Options.Format == OutputFormat::None)
             return Refused(
                 QStringLiteral("Cannot tell the format of '%1': the name must end in .svg, .pdf or .png.")
@@ -156,7 +176,9 @@ Options:
   -d, --depth N        nesting depth 1 to 16 (default 1); a depth whose curve has
                        200,000 pieces or more is refused
   -o, --output FILE    write the curve picture; the format follows the extension:
-                       .svg, .pdf or .png
+                       .svg, .pdf or .png; - writes it to standard output
+      --format F       the picture's format whatever the output's name: svg,
+                       pdf or png; needed with -o -
       --size WxH       the image size the view is made for (default 636x631);
                        a PNG has this size
       --pen N          pen width item 0 to 10 (default 2): N x 10 picture units,
@@ -169,6 +191,7 @@ Options:
   -h, --help           show this help and exit
       --version        show the version and exit
 
+FILE.kvl may be - to read the generator from standard input.
 Without --output and --points a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
 written, 2 for bad arguments or a depth too deep for the file.

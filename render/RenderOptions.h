@@ -19,6 +19,9 @@ constexpr int MaxPenWidthItem = 10;
 
 enum class OutputFormat { None, Svg, Pdf, Png };
 
+// As the input file, standard input; as the output file, standard output.
+inline const QString StandardStream = QStringLiteral("-");
+
 // What one run of the renderer is asked to do.
 struct RenderOptions {
     QString Input;

@@ -12,6 +12,15 @@ void PrintText(std::FILE* Stream, const QString& Text) {
     const QByteArray Bytes = Text.toUtf8();
     std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
+
+// Outside a desktop session Qt warns that XDG_RUNTIME_DIR is not set, though the renderer never uses that
+// folder; only this warning is dropped, so standard error keeps what matters (cron, CI).
+QtMessageHandler QtHandler = nullptr;
+void DropRuntimeFolderWarning(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Type == QtWarningMsg && Message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    QtHandler(Type, Context, Message);
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,6 +50,7 @@ int main(int argc, char* argv[]) {
     if (Parsed.Options.Format != OutputFormat::None) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
         App.emplace(argc, argv);
     }
     return RenderCurve(Parsed.Options, stdout, stderr);

@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
+
+#include <cerrno>
 
 GeneratorReadResult ReadGenerator(QIODevice& Device) {
     const ByteSource Source = [&](char* Buf, std::size_t Size) -> std::ptrdiff_t {
@@ -21,23 +24,56 @@ GeneratorReadResult ReadGeneratorFile(const QString& Path) {
 }
 
 std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& Gen) {
-    const std::optional<std::string> Bytes = WriteGenerator(Gen);
-    if (!Bytes)
-        return QCoreApplication::translate("Kurvilon", "The generator holds values that cannot be stored.");
-    // Binary mode: the format's CR LF are in the bytes already.
-    return SaveFileAtomically(Path, QByteArray::fromStdString(*Bytes));
+    if (std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen))
+        return Failure->SystemText;
+    return std::nullopt;
 }
 
 std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes) {
+    if (std::optional<SaveFailure> Failure = SaveFileAtomicallyWithCause(Path, Bytes))
+        return Failure->SystemText;
+    return std::nullopt;
+}
+
+std::optional<SaveFailure> SaveGeneratorFileWithCause(const QString& Path, const Generator& Gen) {
+    const std::optional<std::string> Bytes = WriteGenerator(Gen);
+    if (!Bytes)
+        return SaveFailure{
+            SaveFailure::Cause::Unstorable,
+            QCoreApplication::translate("Kurvilon", "The generator holds values that cannot be stored.")};
+    // Binary mode: the format's CR LF are in the bytes already.
+    return SaveFileAtomicallyWithCause(Path, QByteArray::fromStdString(*Bytes));
+}
+
+namespace {
+
+// The failure of the step that just failed; errno is read before anything else can change it.
+SaveFailure FailureOf(const QSaveFile& File, const QString& Path) {
+    const int Errno = errno;
+    SaveFailure::Cause Why = SaveFailureCause(Errno);
+    // Qt refuses an existing file it may not write before the system is asked, so errno tells nothing.
+    const QFileInfo Existing(Path);
+    if (Existing.exists() && !Existing.isDir() && !Existing.isWritable())
+        Why = SaveFailure::Cause::NoPermission;
+    return SaveFailure{Why, File.errorString()};
+}
+
+} // namespace
+
+std::optional<SaveFailure> SaveFileAtomicallyWithCause(const QString& Path, const QByteArray& Bytes) {
+    // A folder is never replaced; said before a temporary file is made beside it.
+    if (QFileInfo(Path).isDir())
+        return SaveFailure{SaveFailure::Cause::NameIsFolder, QStringLiteral("Is a directory")};
     QSaveFile File(Path);
+    errno = 0;
     if (!File.open(QIODevice::WriteOnly))
-        return File.errorString();
+        return FailureOf(File, Path);
     if (File.write(Bytes) != Bytes.size()) {
-        const QString Reason = File.errorString();
+        const SaveFailure Failure = FailureOf(File, Path);
         File.cancelWriting();
-        return Reason;
+        return Failure;
     }
     if (!File.commit())
-        return File.errorString();
+        return FailureOf(File, Path);
     return std::nullopt;
 }

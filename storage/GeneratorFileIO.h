@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GeneratorFile.h"
+#include "SaveFailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,3 +24,7 @@ std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& G
 // Writes Bytes to Path through a temporary file renamed into place, so a failure leaves no partial file
 // and any existing one intact; the reason on failure, std::nullopt on success.
 std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes);
+
+// The same saves, telling the cause of a failure as well as the system's text.
+std::optional<SaveFailure> SaveGeneratorFileWithCause(const QString& Path, const Generator& Gen);
+std::optional<SaveFailure> SaveFileAtomicallyWithCause(const QString& Path, const QByteArray& Bytes);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 QString GalleryFolder() {
     const QString Candidates[] = {
@@ -16,4 +17,9 @@ QString GalleryFolder() {
         if (QFileInfo(Folder).isDir())
             return QDir::cleanPath(Folder);
     return {};
+}
+
+QString DocumentsFolder() {
+    const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !Documents.isEmpty() && QFileInfo(Documents).isDir() ? Documents : QDir::homePath();
 }

@@ -34,7 +34,6 @@ TMainform* Mainform = nullptr;
 
 namespace {
 
-const QString CaptionDefault = QStringLiteral("Kurvilon1.2");
 const QString PictureHint = QStringLiteral("左クリック：拡大，右クリック：縮小，Shift+クリック：中央へ移動");
 const QString EditorHint = QStringLiteral(
     "点のドラッグ：移動，点の右クリック：削除，線分の左クリック：分割，線分の右クリック：属性変更");
@@ -101,14 +100,17 @@ QLabel* Label(QWidget* Parent, const QString& Text, QRect Geometry, const QFont&
     return L;
 }
 
-MouseButton ToMouseButton(Qt::MouseButton Button) {
+// The buttons the curve picture answers; back, forward and the rest do nothing there.
+std::optional<MouseButton> ToMouseButton(Qt::MouseButton Button) {
     switch (Button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
     case Qt::RightButton:
         return MouseButton::Right;
     case Qt::MiddleButton:
         return MouseButton::Middle;
     default:
-        return MouseButton::Left;
+        return std::nullopt;
     }
 }
 
@@ -380,8 +382,7 @@ void TMainform::InitData() {
     ShapeP->SetBrushColour(ToQColor(DefaultPenColor));
     ShapeP->SetPenColour(ToQColor(Settings.PenColor));
     shapeB->SetBrushColour(ToQColor(Settings.BackColor));
-    FileName.clear();
-    setWindowTitle(CaptionDefault);
+    SetFileName(QString());
 }
 
 void TMainform::ResetAll() {
@@ -492,8 +493,9 @@ void TMainform::SBInitClick() {
             return;
     }
     const Generator Before = Gen;
+    const QString FileBefore = FileName;
     ResetAll();
-    History.Record(Before, Gen);
+    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
 }
 
 bool TMainform::FormCloseQuery() {
@@ -531,7 +533,9 @@ bool TMainform::eventFilter(QObject* Watched, QEvent* Event) {
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-void TMainform::CImgMouseDown(QMouseEvent*) {
+void TMainform::CImgMouseDown(QMouseEvent* Event) {
+    if (!ToMouseButton(Event->button()))
+        return;
     if (cboxWide->isChecked()) {
         Dialogs.Beep();
         Dialogs.ShowWarning(this, ZoomRefused);
@@ -545,13 +549,14 @@ void TMainform::CImgMouseMove(QMouseEvent*) {
 }
 
 void TMainform::CImgMouseUp(QMouseEvent* Event) {
-    if (!Dragging)
+    const std::optional<MouseButton> Button = ToMouseButton(Event->button());
+    if (!Dragging || !Button)
         return;
     Dragging = false;
     const QPoint At = Event->position().toPoint();
     const QSize Size = ImageSize();
-    ApplyZoomClick(View, ToMouseButton(Event->button()), KeySetFromQt(Event->modifiers(), Event->buttons()),
-                   At.x(), At.y(), Size.width(), Size.height());
+    ApplyZoomClick(View, *Button, KeySetFromQt(Event->modifiers(), Event->buttons()), At.x(), At.y(),
+                   Size.width(), Size.height());
     DrawCurve();
 }
 

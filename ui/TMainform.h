@@ -176,6 +176,8 @@ class TMainform : public QMainWindow {
     void SBSaveClick();
     void SBloadClick();
     void LoadFromFile(const QString& Path);
+    // The file the generator belongs to, and the caption that names it; empty for none.
+    void SetFileName(const QString& Path);
     // The last step of start-up: accept dropped files and open the file named on the command line.
     void OpenFromCommandLine(const QStringList& Arguments);
 
@@ -202,6 +204,7 @@ class TMainform : public QMainWindow {
     void BuildMenus();     // TMainformEditing.cpp
     void BuildShortcuts(); // TMainformKeys.cpp
     void BuildViewMenu();  // TMainformView.cpp
+    void Restore(const GeneratorHistory::Restored& Step);
     void LayOutClient(QSize Client);
     bool FormCloseQuery();
     QSize ImageSize() const;

@@ -98,7 +98,12 @@ void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const
     Pt = -1;
     ScreenArray P{};
     GenToScreen(Gen, View, P);
-    for (std::int32_t i = 0; i <= Gen.SegCount; ++i) {
+    // A generator shrunk onto a few pixels is pulled apart again by its last vertex, so that one wins.
+    if (NearPoint(X, Y, P[static_cast<std::size_t>(Gen.SegCount)])) {
+        Pt = Gen.SegCount;
+        return;
+    }
+    for (std::int32_t i = 0; i < Gen.SegCount; ++i) {
         if (NearPoint(X, Y, P[static_cast<std::size_t>(i)])) {
             Pt = i;
             return;

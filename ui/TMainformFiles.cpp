@@ -6,6 +6,7 @@
 #include "DialogSeam.h"
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
+#include "SaveFailureText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,6 +22,7 @@
 
 namespace {
 
+const QString CaptionDefault = QStringLiteral("Kurvilon1.2");
 const QString CaptionPrefix = QStringLiteral("Kurvilon : ");
 const QString CannotOpenMessage = QStringLiteral("このファイルは開けません");
 const QString CannotSaveMessage = QStringLiteral("ファイルを保存できません: %1\n%2");
@@ -79,7 +81,7 @@ void TMainform::SavePictureClick() {
 }
 
 void TMainform::SBSaveClick() {
-    const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? GalleryFolder() : FileName);
+    const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? DocumentsFolder() : FileName);
     if (Chosen.isEmpty())
         return;
     const QString Path = WithKvlExtension(Chosen);
@@ -89,12 +91,17 @@ void TMainform::SBSaveClick() {
         if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
             return;
     }
-    if (const std::optional<QString> Error = SaveGeneratorFile(Path, Gen)) {
-        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+    if (const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen)) {
+        Dialogs.ShowWarning(this,
+                            CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
         return;
     }
+    SetFileName(Path);
+}
+
+void TMainform::SetFileName(const QString& Path) {
     FileName = Path;
-    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+    setWindowTitle(Path.isEmpty() ? CaptionDefault : CaptionPrefix + FileNamePart(Path));
 }
 
 void TMainform::SBloadClick() {
@@ -113,13 +120,13 @@ void TMainform::LoadFromFile(const QString& Path) {
         return;
     }
     const Generator Before = Gen;
+    const QString FileBefore = FileName;
     ResetAll();
     // The reader has already placed the stored shape between the stored first and last vertex.
     Gen = *Read.Gen;
     DrawEditor();
-    History.Record(Before, Gen);
-    FileName = Path;
-    setWindowTitle(CaptionPrefix + FileNamePart(Path));
+    SetFileName(Path);
+    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
 }
 
 void TMainform::OpenFromCommandLine(const QStringList& Arguments) {

@@ -27,6 +27,10 @@ struct NamedArt {
     bool Empty;
 };
 
+void PrintTo(const NamedArt& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class ArtworkResource : public ::testing::TestWithParam<NamedArt> {};
 
 TEST_P(ArtworkResource, RendersAtItsSizeAtOneAndTwoTimes) {
@@ -74,6 +78,10 @@ struct CursorCase {
     QPoint HotSpot;
 };
 
+void PrintTo(const CursorCase& C, std::ostream* Os) {
+    *Os << "slot " << C.Slot << ", hot spot " << C.HotSpot.x() << "," << C.HotSpot.y();
+}
+
 class ArtworkCursorTest : public ::testing::TestWithParam<CursorCase> {};
 
 // The hot spot is given in logical pixels and lands on the drawn picture at every ratio.
@@ -108,6 +116,11 @@ struct SymbolCase {
     bool HeadRight;
     bool BarbUp;
 };
+
+void PrintTo(const SymbolCase& C, std::ostream* Os) {
+    *Os << "symbol " << C.Index << (C.HeadRight ? ", head right" : ", head left")
+        << (C.BarbUp ? ", barb up" : ", barb down");
+}
 
 class AttributeSymbol : public ::testing::TestWithParam<SymbolCase> {};
 

@@ -108,6 +108,10 @@ struct DefaultLineCase {
     int PenWidth;
 };
 
+void PrintTo(const DefaultLineCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class DefaultLineTest : public ::testing::TestWithParam<DefaultLineCase> {};
 
 TEST_P(DefaultLineTest, PictureOfTheDefaultGenerator) {
@@ -173,6 +177,10 @@ struct ClipCase {
     std::vector<TFPoint> Picture; // unrounded picture coordinates, far beyond 32 bits where it matters
     std::vector<Points> Expected;
 };
+
+void PrintTo(const ClipCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class ClipTest : public ::testing::TestWithParam<ClipCase> {};
 

@@ -186,6 +186,10 @@ struct ReferenceCase {
     int MaxDiff; // no channel of any pixel differs by more
 };
 
+void PrintTo(const ReferenceCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class PainterComparison : public ::testing::TestWithParam<ReferenceCase> {};
 
 // Against QPainter the raster differs only in the coverage of edge pixels: by little along straight
@@ -214,13 +218,45 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"N2Pen5", [] { return CurveOf(ThreeSegments, 2, 0, 5); }, CornerDiff},
         ReferenceCase{"N3Zoom4Pen3", [] { return CurveOf(ThreeSegments, 3, 4, 3); }, CornerDiff},
         ReferenceCase{"Dragon3Pen4", [] { return CurveOf(Dragon, 3, 0, 4); }, CornerDiff},
-        ReferenceCase{"N5Pen1", [] { return CurveOf(ThreeSegments, 5, 0, 1); }, DenseDiff},
+        // The thinnest pens that keep smooth edges here: 1.2 pixels (thinner ones are drawn as pen 0).
+        ReferenceCase{"N5Pen3", [] { return CurveOf(ThreeSegments, 5, 0, 3); }, DenseDiff},
         ReferenceCase{"N5Pen10", [] { return CurveOf(ThreeSegments, 5, 0, 10); }, DenseDiff},
-        ReferenceCase{"N7Pen2", [] { return CurveOf(ThreeSegments, 7, 0, 2); }, DenseDiff},
+        ReferenceCase{"N7Pen3", [] { return CurveOf(ThreeSegments, 7, 0, 3); }, DenseDiff},
         ReferenceCase{"N7Zoom4Pen10", [] { return CurveOf(ThreeSegments, 7, 4, 10); }, DenseDiff},
         ReferenceCase{"Dragon8Pen3", [] { return CurveOf(Dragon, 8, 0, 3); }, DenseDiff},
         ReferenceCase{"Dragon10Zoom4Pen7", [] { return CurveOf(Dragon, 10, 4, 7); }, DenseDiff}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A pen under one device pixel is drawn one pixel wide in the pen colour itself, as pen 0 is; from a pixel
+// on the pen keeps its smooth edges.
+TEST(CurveRasterTest, PensThinnerThanAPixelShowTheirColourOnePixelWide) {
+    const struct {
+        int PenUnits;
+        int ImageSide;
+        bool AsPenZero;
+    } Cases[] = {
+        {10, 636, true},   // pen item 1 at the designed size: 0.8 pixel
+        {12, 636, true},   // 0.95 pixel
+        {13, 636, false},  // 1.03 pixels
+        {10, 1272, false}, // pen item 1 on a screen of twice the density: 1.6 pixels
+        {1, 8000, false},  // exactly one pixel
+    };
+    const std::vector<Points> Lines{{{1000, 3000}, {7000, 3013}, {4000, 7000}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.PenUnits << " units on " << C.ImageSide << " pixels");
+        const QSize Size(C.ImageSide, C.ImageSide);
+        const QImage Thin = PictureOf(Lines, C.PenUnits).ToImage(Size);
+        const QImage Zero = PictureOf(Lines, 0).ToImage(Size);
+        EXPECT_EQ(Thin == Zero, C.AsPenZero);
+        if (!C.AsPenZero)
+            continue;
+        int PenColoured = 0;
+        for (int Y = 0; Y < Thin.height(); ++Y)
+            for (int X = 0; X < Thin.width(); ++X)
+                PenColoured += Thin.pixel(X, Y) == ToQColor(Pen).rgb();
+        EXPECT_GT(PenColoured, C.ImageSide / 2) << "the pen colour itself shows along the line";
+    }
+}
 
 // The points of a dragon curve inside the picture, in runs of 50 points that share their ends.
 std::vector<Points> DragonRuns(int Dx, int Dy) {
@@ -241,6 +277,10 @@ struct ShiftCase {
     int PenWidth;
 };
 
+void PrintTo(const ShiftCase& C, std::ostream* Os) {
+    *Os << "shift " << C.Dx << "," << C.Dy << ", pen " << C.PenWidth;
+}
+
 class ClippedCurve : public ::testing::TestWithParam<ShiftCase> {};
 
 // A curve moved partly off the image draws the pixels that remain on it exactly as before the move.
@@ -257,11 +297,22 @@ TEST_P(ClippedCurve, DrawsTheSamePixelsAsTheWholeCurve) {
     EXPECT_EQ(Compare(Moved, Whole, Kept, -T.Dx, -T.Dy).Max, 0);
 }
 
+// "Left200Pen40", "Down170Pen40", ...
+std::string CaseName(const ShiftCase& C) {
+    std::string Name;
+    if (C.Dx != 0)
+        Name += (C.Dx < 0 ? "Left" : "Right") + std::to_string(std::abs(C.Dx));
+    if (C.Dy != 0)
+        Name += (C.Dy < 0 ? "Up" : "Down") + std::to_string(std::abs(C.Dy));
+    return Name + "Pen" + std::to_string(C.PenWidth);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shifts, ClippedCurve,
                          ::testing::Values(ShiftCase{-200, 0, 40}, ShiftCase{0, -150, 40},
                                            ShiftCase{230, 0, 40}, ShiftCase{0, 170, 40},
                                            ShiftCase{-120, 140, 160}, ShiftCase{-200, 0, 0},
-                                           ShiftCase{150, -100, 0}));
+                                           ShiftCase{150, -100, 0}),
+                         [](const auto& Info) { return CaseName(Info.param); });
 
 // Runs of one pen form one stroke: going back over a line, or splitting it into two runs, leaves the
 // picture as it was, where drawing each run over the other would darken the edges.
@@ -365,6 +416,10 @@ struct ThreadCase {
     Generator (*Shape)();
     int Depth, ZoomClicks, PenItem;
 };
+
+void PrintTo(const ThreadCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class SharedStroke : public ::testing::TestWithParam<ThreadCase> {};
 

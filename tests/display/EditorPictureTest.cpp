@@ -61,6 +61,10 @@ struct ArrowCase {
     Points Head; // empty: no head
 };
 
+void PrintTo(const ArrowCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class ArrowTest : public ::testing::TestWithParam<ArrowCase> {};
 
 // One segment over the base line from (95, 420) to (541, 420): the segment is drawn last.
@@ -167,6 +171,10 @@ struct LabelCase {
     std::vector<std::pair<QString, ScreenPoint>> Labels; // base line first
 };
 
+void PrintTo(const LabelCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class LabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelTest, TextAndTopLeftCorner) {
@@ -251,6 +259,10 @@ struct MarkCase {
     TSegAttr LastAttr;
     TColor Outline;
 };
+
+void PrintTo(const MarkCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class MarkTest : public ::testing::TestWithParam<MarkCase> {};
 

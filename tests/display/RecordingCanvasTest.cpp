@@ -146,8 +146,26 @@ TEST(RecordingCanvasTest, PdfIsOnePageOfThePicturesAspect) {
         QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
             .match(QString::fromLatin1(Pdf));
     ASSERT_TRUE(Box.hasMatch());
-    EXPECT_NEAR(Box.captured(1).toDouble(), 6000, 1); // 8000 units at 96 per inch
-    EXPECT_NEAR(Box.captured(2).toDouble() / Box.captured(1).toDouble(), 7937.0 / 8000, 2e-4);
+    // The curve image's 636 x 631 pixels at 96 per inch, to the whole point a page size keeps.
+    EXPECT_NEAR(Box.captured(1).toDouble(), 477, 0.5);
+    EXPECT_NEAR(Box.captured(2).toDouble(), 473.25, 0.5);
+}
+
+// A pasted picture has the size of the image it was shown in; the viewBox stays in picture units.
+TEST(RecordingCanvasTest, SvgHasThePhysicalSizeOfTheShownImage) {
+    const struct {
+        int W, H;
+        const char* Root;
+    } Cases[] = {
+        {636, 631, R"(width="636px" height="631px" viewBox="0 0 8000 7937")"},
+        {240, 160, R"(width="240px" height="160px" viewBox="0 0 8000 5333")"},
+        {7999, 3, R"(width="7999px" height="3px" viewBox="0 0 8000 3")"},
+        {8000, 8000, R"(width="8000px" height="8000px" viewBox="0 0 8000 8000")"},
+    };
+    for (const auto& C : Cases) {
+        const QByteArray Svg = ZigZag(DefaultView(C.W, C.H), 2).ToSvg();
+        EXPECT_TRUE(Svg.contains(C.Root)) << C.W << "x" << C.H << "\n" << Svg.left(200).toStdString();
+    }
 }
 
 // Sets an environment variable for one scope and puts the old value back.

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -34,6 +38,30 @@ struct RoundCase {
     std::int32_t Out;
 };
 
+void PrintTo(const RoundCase& C, std::ostream* Os) {
+    *Os << std::setprecision(12) << static_cast<long double>(C.In) << " to " << C.Out;
+}
+
+// A test name from the printed case: "-2.5 to -2" becomes "Minus2_5ToMinus2".
+template <typename Case> std::string NameOf(const testing::TestParamInfo<Case>& Info) {
+    std::ostringstream Printed;
+    PrintTo(Info.param, &Printed);
+    std::string Name;
+    bool Capital = true;
+    for (const char Ch : Printed.str()) {
+        if (Ch == '-')
+            Name += "Minus";
+        else if (Ch == '+')
+            Name += "Plus";
+        else if (Ch == '.' || Ch == ',')
+            Name += '_';
+        else if (std::isalnum(static_cast<unsigned char>(Ch)))
+            Name += Capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(Ch))) : Ch;
+        Capital = Ch == ' ';
+    }
+    return Name;
+}
+
 class RoundHalfEvenTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundHalfEvenTest, RoundsToNearestHalvesToEven) {
@@ -50,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundHalfEvenTest,
                                            RoundCase{-1e30L, std::numeric_limits<std::int32_t>::min()},
                                            RoundCase{std::numeric_limits<Real>::infinity(),
                                                      std::numeric_limits<std::int32_t>::max()},
-                                           RoundCase{std::numeric_limits<Real>::quiet_NaN(), 0}));
+                                           RoundCase{std::numeric_limits<Real>::quiet_NaN(), 0}),
+                         NameOf<RoundCase>);
 
 TEST(ViewportTest, DefaultViewOfTheDesignedImage) {
     const Viewport V = DefaultView();
@@ -73,6 +102,11 @@ struct ScreenCase {
     ScreenPoint Screen;
 };
 
+void PrintTo(const ScreenCase& C, std::ostream* Os) {
+    *Os << std::setprecision(12) << "world " << static_cast<long double>(C.World.X) << ","
+        << static_cast<long double>(C.World.Y) << " to " << C.Screen.X << "," << C.Screen.Y;
+}
+
 class WorldToScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(WorldToScreenTest, HalvesGoToTheEvenNeighbourOnBothAxes) {
@@ -83,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Halves, WorldToScreenTest,
                          ::testing::Values(ScreenCase{FPoint(2.5L, -2.5L), {2, 2}},
                                            ScreenCase{FPoint(3.5L, -3.5L), {4, 4}},
                                            ScreenCase{FPoint(-2.5L, 2.5L), {-2, -2}},
-                                           ScreenCase{FPoint(0.49L, -0.51L), {0, 1}}));
+                                           ScreenCase{FPoint(0.49L, -0.51L), {0, 1}}),
+                         NameOf<ScreenCase>);
 
 TEST(ViewportTest, ScreenToWorldUndoesWorldToScreenWithinHalfAPixel) {
     Viewport Zoomed = DefaultView();
@@ -118,6 +153,10 @@ struct ClickCase {
     KeySet Keys;
     ZoomOutcome Outcome;
 };
+
+void PrintTo(const ClickCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class ZoomClickTest : public ::testing::TestWithParam<ClickCase> {};
 

@@ -44,6 +44,10 @@ struct CurveCase {
     std::vector<TFPoint> Expected;
 };
 
+void PrintTo(const CurveCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
 class BuildCurveTest : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(BuildCurveTest, StoresThePointsInCurveOrder) {
@@ -309,6 +313,10 @@ struct ReferenceCase {
     Generator G;
     int Depth;
 };
+
+void PrintTo(const ReferenceCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class ReferenceTest : public ::testing::TestWithParam<ReferenceCase> {};
 

@@ -60,4 +60,21 @@ TEST(GeneratorHistory, KeepsTheNewestStepsUpToItsDepth) {
     EXPECT_EQ(Last, Version(50));
 }
 
+TEST(GeneratorHistory, StepsThatMovedToAnotherFileRestoreItsName) {
+    using R = GeneratorHistory::Restored;
+    GeneratorHistory H;
+    H.Record(Version(0), "", Version(1), "a.kvl");      // a load
+    H.Record(Version(1), Version(2));                   // an edit keeps whatever file is current
+    H.Record(Version(2), "a.kvl", Version(2), "b.kvl"); // the same generator from another file
+    H.Record(Version(2), "b.kvl", Version(2), "b.kvl"); // nothing changed: no step
+    EXPECT_EQ(H.UndoStep(), (R{Version(2), "a.kvl"}));
+    EXPECT_EQ(H.UndoStep(), (R{Version(1), std::nullopt}));
+    EXPECT_EQ(H.UndoStep(), (R{Version(0), ""}));
+    EXPECT_FALSE(H.UndoStep());
+    EXPECT_EQ(H.RedoStep(), (R{Version(1), "a.kvl"}));
+    EXPECT_EQ(H.RedoStep(), (R{Version(2), std::nullopt}));
+    EXPECT_EQ(H.RedoStep(), (R{Version(2), "b.kvl"}));
+    EXPECT_FALSE(H.RedoStep());
+}
+
 } // namespace

@@ -79,6 +79,10 @@ struct PlaceCase {
     TFPoint Middle;
 };
 
+void PrintTo(const PlaceCase& C, std::ostream* Os) {
+    *Os << (C.Attr.Order == 1 ? "forward " : "reverse ") << (C.Attr.Side == 1 ? "left" : "right");
+}
+
 class PlaceGeneratorTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceGeneratorTest, PlacesTheTentOnTheUnitSegment) {
@@ -95,7 +99,12 @@ TEST_P(PlaceGeneratorTest, PlacesTheTentOnTheUnitSegment) {
 INSTANTIATE_TEST_SUITE_P(FourAttributes, PlaceGeneratorTest,
                          ::testing::Values(PlaceCase{{1, 1}, {0.5L, 0.5L}}, PlaceCase{{1, -1}, {0.5L, -0.5L}},
                                            PlaceCase{{-1, 1}, {0.5L, -0.5L}},
-                                           PlaceCase{{-1, -1}, {0.5L, 0.5L}}));
+                                           PlaceCase{{-1, -1}, {0.5L, 0.5L}}),
+                         [](const auto& Info) {
+                             const TSegAttr A = Info.param.Attr;
+                             return std::string(A.Order == 1 ? "Forward" : "Reverse") +
+                                    (A.Side == 1 ? "Left" : "Right");
+                         });
 
 TEST(Generator, PlaceGeneratorMayWriteIntoGenPts) {
     Generator G = Tent();
@@ -111,6 +120,10 @@ struct MoveCase {
     TFPoint P;
     std::array<TFPoint, 3> Expected;
 };
+
+void PrintTo(const MoveCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
 
 class MovePointTest : public ::testing::TestWithParam<MoveCase> {};
 

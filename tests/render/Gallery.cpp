@@ -113,3 +113,7 @@ const std::vector<GalleryCurve>& Gallery() {
     };
     return Curves;
 }
+
+std::vector<std::string> PictureOptions(const GalleryCurve& Curve) {
+    return {"--depth", std::to_string(Curve.PictureDepth), "--fit", "--size", "240x160", "--pen", "0"};
+}

@@ -4,6 +4,7 @@
 #include "Generator.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One classic curve of the examples/ folder, made from the default generator with the editor's model
@@ -16,3 +17,7 @@ struct GalleryCurve {
 };
 
 const std::vector<GalleryCurve>& Gallery();
+
+// The renderer's options for a curve's small picture, without the output and the generator file: the
+// writer draws the pictures with them and the tests draw them again to compare.
+std::vector<std::string> PictureOptions(const GalleryCurve& Curve);

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,35 @@ TEST_P(GalleryFile, HasItsSmallPicture) {
     ASSERT_TRUE(
         Picture.load(QString::fromStdString(Examples("png/" + std::string(GetParam().Name) + ".png"))));
     EXPECT_EQ(Picture.size(), QSize(240, 160));
+}
+
+// The committed picture is what the renderer draws now, pixel for pixel, so it cannot go stale.
+TEST_P(GalleryFile, PictureIsWhatTheRendererDrawsNow) {
+    const GalleryCurve* C = Construction(GetParam().Name);
+    ASSERT_NE(C, nullptr);
+    QStringList Args;
+    for (const std::string& Option : PictureOptions(*C))
+        Args << QString::fromStdString(Option);
+    Args << "--format"
+         << "png"
+         << "-o"
+         << "-" << QString::fromStdString(Examples(std::string(C->Name) + ".kvl"));
+    QProcess Render;
+    Render.start(QStringLiteral(KURVILON_RENDER_EXE), Args);
+    ASSERT_TRUE(Render.waitForFinished(-1));
+    ASSERT_EQ(Render.exitCode(), 0) << Render.readAllStandardError().toStdString();
+    QImage Drawn;
+    ASSERT_TRUE(Drawn.loadFromData(Render.readAllStandardOutput(), "PNG"));
+    QImage Committed;
+    ASSERT_TRUE(Committed.load(QString::fromStdString(Examples("png/" + std::string(C->Name) + ".png"))));
+    const QImage A = Drawn.convertToFormat(QImage::Format_RGB32);
+    const QImage B = Committed.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(A.size(), B.size());
+    int Differ = 0;
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X)
+            Differ += A.pixel(X, Y) != B.pixel(X, Y);
+    EXPECT_EQ(Differ, 0) << "pixels differ; `cmake --build build --target gallery` redraws the gallery";
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, GalleryFile, ::testing::ValuesIn(KnownCurves), [](const auto& Info) {

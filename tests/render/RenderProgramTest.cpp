@@ -73,15 +73,20 @@ class RenderProgram : public ::testing::Test {
 
     // Runs the program in the scratch folder, so file names in messages are as given.
     static RunResult Run(const QStringList& Args, bool Headless = false) {
-        QProcess P;
-        P.setWorkingDirectory(Scratch->path());
-        if (Headless) {
-            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        if (Headless)
             for (const char* Var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 Env.remove(QLatin1String(Var));
-            P.setProcessEnvironment(Env);
-        }
+        return Run(Args, Env, {});
+    }
+    // The same with this environment, and Input on standard input.
+    static RunResult Run(const QStringList& Args, const QProcessEnvironment& Env, const QByteArray& Input) {
+        QProcess P;
+        P.setWorkingDirectory(Scratch->path());
+        P.setProcessEnvironment(Env);
         P.start(QStringLiteral(KURVILON_RENDER_EXE), Args);
+        P.write(Input);
+        P.closeWriteChannel();
         EXPECT_TRUE(P.waitForFinished(-1)) << P.errorString().toStdString();
         RunResult R;
         R.Status = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
@@ -167,7 +172,21 @@ const ExitCase ExitCases[] = {
      {"-o", "no-such-folder/out.svg", "default.kvl"},
      1,
      {"no-such-folder/out.svg: cannot write"}},
+    {"StandardOutputWithoutFormat",
+     {"-o", "-", "default.kvl"},
+     2,
+     {"Writing to standard output needs --format", Usage}},
+    {"PointsAndPictureOnStandardOutput",
+     {"--points", "--format", "svg", "-o", "-", "default.kvl"},
+     2,
+     {"cannot both go to standard output", Usage}},
+    {"UnknownFormatName",
+     {"--format", "jpg", "-o", "OUT.svg", "default.kvl"},
+     2,
+     {"Invalid format 'jpg'", Usage}},
+    {"FormatWithoutOutput", {"--format", "png", "default.kvl"}, 2, {"--format needs --output", Usage}},
     {"Help", {"--help"}, 0, {}, nullptr, "Usage: kurvilon-render [options] FILE.kvl\n"},
+    {"HelpTellsOfThePipes", {"--help"}, 0, {}, nullptr, "--format F"},
     {"HelpWinsOverOtherOptions", {"-h", "--points", "missing.kvl"}, 0, {}, nullptr, "--background C"},
     {"Version", {"--version"}, 0, {}, nullptr, "kurvilon-render " KURVILON_VERSION "\n"},
     {"VersionNamesTheLicence", {"--version"}, 0, {}, nullptr, "GNU GPL version 3 or later"},
@@ -334,6 +353,72 @@ TEST_F(RenderProgram, PdfIsAWholeDocument) {
     const QByteArray Pdf = Contents("tent.PDF");
     EXPECT_TRUE(Pdf.startsWith("%PDF-"));
     EXPECT_TRUE(Pdf.trimmed().endsWith("%%EOF"));
+}
+
+// In a pipe: "-" reads the generator from standard input, "-o -" with --format writes the picture to
+// standard output, byte for byte what the same run writes into a file (a PDF differs only in its time
+// stamp). Standard error stays empty outside a desktop session, and no locale reaches the numbers.
+struct PipeCase {
+    const char* Name;
+    const char* Format;
+    bool FromStandardInput;
+    const char* Locale; // LC_ALL and LANG of the run, or nullptr for C
+};
+
+void PrintTo(const PipeCase& C, std::ostream* Os) {
+    *Os << C.Name;
+}
+
+class Pipes : public RenderProgram, public ::testing::WithParamInterface<PipeCase> {};
+
+TEST_P(Pipes, StandardInputAndOutputGiveTheFilesBytes) {
+    const PipeCase& C = GetParam();
+    const QString Format = QLatin1String(C.Format);
+    const QStringList Common{"-d", "5", "--pen", "3", "--size", "300x200"};
+    ASSERT_EQ(Run(Common + QStringList{"-o", "pipe-file." + Format, "tent.kvl"}).Status, 0);
+
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    for (const char* Var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        Env.remove(QLatin1String(Var));
+    const QString Locale = QLatin1String(C.Locale ? C.Locale : "C");
+    Env.insert(QStringLiteral("LC_ALL"), Locale);
+    Env.insert(QStringLiteral("LANG"), Locale);
+    const QString Input = C.FromStandardInput ? QStringLiteral("-") : QStringLiteral("tent.kvl");
+    const RunResult R = Run(Common + QStringList{"--format", Format, "-o", "-", Input}, Env,
+                            C.FromStandardInput ? Contents("tent.kvl") : QByteArray());
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err, "");
+    const QByteArray File = Contents("pipe-file." + Format);
+    const QByteArray Piped = QByteArray::fromStdString(R.Out);
+    if (Format == QLatin1String("pdf")) {
+        EXPECT_TRUE(Piped.startsWith("%PDF-"));
+        EXPECT_TRUE(Piped.trimmed().endsWith("%%EOF"));
+        EXPECT_NEAR(Piped.size(), File.size(), 16);
+    } else {
+        EXPECT_EQ(Piped, File);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderProgram, Pipes,
+                         ::testing::Values(PipeCase{"SvgFromStandardInput", "svg", true, nullptr},
+                                           PipeCase{"PngFromStandardInput", "png", true, nullptr},
+                                           PipeCase{"PdfFromAFile", "pdf", false, nullptr},
+                                           PipeCase{"SvgInAGermanLocale", "svg", true, "de_DE.UTF-8"},
+                                           PipeCase{"SvgInAJapaneseLocale", "svg", false, "ja_JP.UTF-8"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The points and the summary are the same whatever the locale, down to the last digit.
+TEST_F(RenderProgram, NoLocaleReachesThePrintedNumbers) {
+    for (const QStringList& Args :
+         {QStringList{"--points", "-d", "4", "zigzag.kvl"}, QStringList{"zigzag.kvl"}}) {
+        const std::string InC = Run(Args).Out;
+        for (const char* Locale : {"de_DE.UTF-8", "ja_JP.UTF-8", "fr_FR.UTF-8"}) {
+            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+            Env.insert(QStringLiteral("LC_ALL"), QLatin1String(Locale));
+            Env.insert(QStringLiteral("LANG"), QLatin1String(Locale));
+            EXPECT_EQ(Run(Args, Env, {}).Out, InC) << Locale;
+        }
+    }
 }
 
 // Every printed number reads back to exactly the extended real of the expansion.

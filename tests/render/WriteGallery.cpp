@@ -11,14 +11,21 @@
 #include <cstdio>
 
 namespace {
-constexpr const char* PictureSize = "240x160";
-}
+constexpr const char* Usage = "Usage: kurvilon-write-gallery EXAMPLES_DIR [KURVILON_RENDER]\n";
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication App(argc, argv);
     const QStringList Args = QCoreApplication::arguments();
+    // It takes no options: a word such as --help is no folder to write into.
+    for (const QString& Arg : Args.mid(1)) {
+        if (Arg.startsWith(QLatin1Char('-'))) {
+            std::fprintf(stderr, "kurvilon-write-gallery: unknown option '%s'\n%s", qPrintable(Arg), Usage);
+            return 2;
+        }
+    }
     if (Args.size() < 2 || Args.size() > 3) {
-        std::fprintf(stderr, "Usage: kurvilon-write-gallery EXAMPLES_DIR [KURVILON_RENDER]\n");
+        std::fprintf(stderr, "%s", Usage);
         return 2;
     }
     const QDir Examples(Args[1]);
@@ -35,17 +42,11 @@ int main(int argc, char* argv[]) {
         }
         if (Args.size() < 3)
             continue;
-        const QStringList RenderArgs{
-            QStringLiteral("--depth"),
-            QString::number(Curve.PictureDepth),
-            QStringLiteral("--fit"),
-            QStringLiteral("--size"),
-            QLatin1String(PictureSize),
-            QStringLiteral("--pen"),
-            QStringLiteral("0"),
-            QStringLiteral("--output"),
-            Examples.filePath(QStringLiteral("png/") + Name + QStringLiteral(".png")),
-            File};
+        QStringList RenderArgs;
+        for (const std::string& Option : PictureOptions(Curve))
+            RenderArgs << QString::fromStdString(Option);
+        RenderArgs << QStringLiteral("--output")
+                   << Examples.filePath(QStringLiteral("png/") + Name + QStringLiteral(".png")) << File;
         if (QProcess::execute(Args[2], RenderArgs) != 0) {
             std::fprintf(stderr, "%s: the renderer failed\n", qPrintable(File));
             return 1;

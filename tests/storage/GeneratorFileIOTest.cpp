@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <tuple>
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -130,6 +134,44 @@ TEST(SaveGeneratorFile, AFailedSaveLeavesEverythingAsItWas) {
         EXPECT_EQ(ReadText(Root + "/folder.kvl/inside"), "keep") << C.Name;
         EXPECT_EQ(ReadText(Root + "/old.kvl"), "old") << C.Name;
     }
+}
+
+TEST(SaveGeneratorFile, AFailureNamesItsCause) {
+    using Cause = SaveFailure::Cause;
+    QTemporaryDir Dir;
+    const QString Root = Dir.path();
+    WriteText(Root + "/plain", "keep");
+    ASSERT_TRUE(QDir(Root).mkpath(QStringLiteral("folder.kvl")));
+    Generator Unstorable;
+    Unstorable.SegCount = 0;
+    const std::tuple<const char*, QString, Generator, Cause> Saves[] = {
+        {"parent is a regular file", Root + "/plain/x.kvl", Generator{}, Cause::FolderMissing},
+        {"parent does not exist", Root + "/nowhere/x.kvl", Generator{}, Cause::FolderMissing},
+        {"target is a directory", Root + "/folder.kvl", Generator{}, Cause::NameIsFolder},
+        {"generator cannot be stored", Root + "/x.kvl", Unstorable, Cause::Unstorable},
+    };
+    for (const auto& [Name, Path, Gen, Why] : Saves) {
+        const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen);
+        ASSERT_TRUE(Failure.has_value()) << Name;
+        EXPECT_EQ(Failure->Why, Why) << Name;
+        EXPECT_FALSE(Failure->SystemText.isEmpty()) << Name;
+    }
+
+    // Causes no test can bring about on a writable scratch folder, by their system error numbers.
+    const std::pair<int, Cause> Numbers[] = {
+        {ENOENT, Cause::FolderMissing},
+        {ENOTDIR, Cause::FolderMissing},
+        {EACCES, Cause::NoPermission},
+        {EPERM, Cause::NoPermission},
+        {ENOSPC, Cause::DiskFull},
+        {EDQUOT, Cause::DiskFull},
+        {EROFS, Cause::ReadOnlyVolume},
+        {EISDIR, Cause::NameIsFolder},
+        {EIO, Cause::Other},
+        {0, Cause::Other},
+    };
+    for (const auto& [Errno, Why] : Numbers)
+        EXPECT_EQ(SaveFailureCause(Errno), Why) << Errno;
 }
 
 // Hands out a header and then line ends for ever.

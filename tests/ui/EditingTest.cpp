@@ -538,4 +538,18 @@ TEST_F(Editing, TheLastVertexCannotLandOnTheFirst) {
     EXPECT_EQ(Window->Gen.GenPts[0], World(Start));
 }
 
+TEST_F(Editing, AGeneratorShrunkOntoAFewPixelsIsPulledApartByItsLastVertex) {
+    Place(Roof);
+    const QPoint First = Pixel(0);
+    Drag(Pixel(2), {First + QPoint(2, 1)});
+    ASSERT_LE((Pixel(2) - First).manhattanLength(), 3);
+    ASSERT_LE((Pixel(1) - First).manhattanLength(), 3);
+
+    const QPoint Apart{450, 350};
+    Drag(First + QPoint(1, 0), {Apart});
+    EXPECT_EQ(Pixel(0), First) << "the first vertex stays";
+    EXPECT_EQ(Pixel(2), Apart);
+    EXPECT_GT((Pixel(1) - First).manhattanLength(), 2 * HitReach) << "the inner vertex can be reached again";
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "GalleryFolder.h"
 #include "GeneratorFile.h"
 #include "ImageView.h"
+#include "SaveFailureText.h"
 #include "ScriptedDialogs.h"
 #include "SwatchShape.h"
 #include "TColor.h"
@@ -10,11 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -148,7 +152,7 @@ TEST_F(Files, SaveAppliesTheNameRuleAndNamesTheFile) {
         QTemporaryDir Target;
         const QString Saved = Target.filePath(QString::fromLatin1(C.Saved));
         Window->SBInitClick();
-        const QString Preset = GalleryFolder(); // no file opened yet
+        const QString Preset = DocumentsFolder(); // no file opened yet
         Dialogs.Log.clear();
         Dialogs.SaveNames = {Target.filePath(QString::fromLatin1(C.Entered))};
         Window->SBSaveClick();
@@ -187,7 +191,7 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
         Dialogs.Answers = {C.Answer};
         Window->SBSaveClick();
 
-        QStringList Expected{QStringLiteral("save: ") + GalleryFolder()};
+        QStringList Expected{QStringLiteral("save: ") + DocumentsFolder()};
         if (C.Asked)
             Expected << QStringLiteral("beep")
                      << QStringLiteral("question: abc.kvl は既にあります。置き換えますか?");
@@ -199,13 +203,51 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
     }
 }
 
-TEST_F(Files, TheDialogsStartInTheGalleryUntilAFileIsOpened) {
+TEST_F(Files, OpenStartsInTheGalleryAndSaveInAWritableFolderUntilAFileIsOpened) {
     ASSERT_TRUE(QFileInfo(GalleryFolder() + QStringLiteral("/koch.kvl")).isFile())
         << GalleryFolder().toStdString();
+    const QString Documents = DocumentsFolder();
+    EXPECT_TRUE(QFileInfo(Documents).isDir()) << Documents.toStdString();
+    EXPECT_NE(Documents, GalleryFolder());
     Window->SBloadClick();
     Window->SBSaveClick();
     EXPECT_EQ(Dialogs.Log, (QStringList{QStringLiteral("open: ") + GalleryFolder(),
-                                        QStringLiteral("save: ") + GalleryFolder()}));
+                                        QStringLiteral("save: ") + Documents}));
+}
+
+TEST_F(Files, UndoAndRedoOfALoadBringBackTheFileItBelongsTo) {
+    const QString Loaded = Write(QStringLiteral("a.kvl"), Mixed);
+    const QByteArray Bytes = ReadAll(Loaded);
+    const Generator Earlier = Window->Gen;
+    Window->LoadFromFile(Loaded);
+    const Snapshot AfterLoad = Take();
+
+    Window->UndoChange();
+    EXPECT_EQ(Window->Gen, Earlier);
+    EXPECT_EQ(Window->FileName, QString());
+    EXPECT_EQ(Window->windowTitle(), DefaultCaption);
+    // The save that follows is offered as before the load, and the loaded file keeps its bytes.
+    Dialogs.SaveNames = {PathOf(QStringLiteral("b.kvl"))};
+    Window->SBSaveClick();
+    EXPECT_EQ(Dialogs.Log, QStringList{QStringLiteral("save: ") + DocumentsFolder()});
+    EXPECT_EQ(ReadAll(Loaded), Bytes);
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("b.kvl"))), QByteArray::fromStdString(*WriteGenerator(Earlier)));
+
+    Window->RedoChange();
+    EXPECT_EQ(Take(), AfterLoad);
+
+    // Loading a file whose generator is already shown still moves to that file, and undo moves back.
+    Window->LoadFromFile(Write(QStringLiteral("same.kvl"), Mixed));
+    EXPECT_EQ(Window->Gen, AfterLoad.Gen);
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : same.kvl"));
+    Window->UndoChange();
+    EXPECT_EQ(Take(), AfterLoad);
+
+    // An initialise is undone the same way.
+    Dialogs.Answers = {true};
+    Window->SBInitClick();
+    Window->UndoChange();
+    EXPECT_EQ(Take(), AfterLoad);
 }
 
 TEST_F(Files, CancelledDialogsChangeNothing) {
@@ -263,6 +305,92 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
                   (QStringList{QStringLiteral("good.kvl"), QStringLiteral("plain")}));
         Window->ResetAll();
     }
+}
+
+TEST_F(Files, AFailedSaveSaysWhyInJapanese) {
+    struct Case {
+        const char* What;
+        const char* Target;
+        const char* Reason;
+    };
+    const Case Cases[] = {
+        {"folder missing", "missing/abc.kvl", "保存先のフォルダがありません"},
+        {"parent is a regular file", "plain/abc.kvl", "保存先のフォルダがありません"},
+        {"the name is a folder", "box.kvl", "同じ名前のフォルダがあります"},
+        {"a value no file can hold", "nan.kvl", "記録できない値がデータにあります"},
+    };
+    Write(QStringLiteral("plain"), "not a folder");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("box.kvl")));
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        Window->ResetAll();
+        if (std::string(C.Target) == "nan.kvl")
+            Window->Gen.UnitPts[1].X = NAN;
+        const QString Target = PathOf(QString::fromLatin1(C.Target));
+        Dialogs.Log.clear();
+        Dialogs.SaveNames = {Target};
+        Window->SBSaveClick();
+        EXPECT_EQ(Dialogs.Log.value(1), QStringLiteral("warning: ファイルを保存できません: ") +
+                                            QDir::toNativeSeparators(Target) + QLatin1Char('\n') +
+                                            QString::fromUtf8(C.Reason));
+    }
+}
+
+TEST(SaveFailureText, NamesTheCommonCausesAndQuotesTheSystemForTheRest) {
+    using Cause = SaveFailure::Cause;
+    const QString System = QStringLiteral("Input/output error");
+    const std::pair<Cause, QString> Cases[] = {
+        {Cause::FolderMissing, QStringLiteral("保存先のフォルダがありません")},
+        {Cause::NoPermission, QStringLiteral("書き込む権限がありません")},
+        {Cause::DiskFull, QStringLiteral("ディスクがいっぱいです")},
+        {Cause::ReadOnlyVolume, QStringLiteral("読み取り専用のファイルシステムです")},
+        {Cause::NameIsFolder, QStringLiteral("同じ名前のフォルダがあります")},
+        {Cause::Unstorable, QStringLiteral("記録できない値がデータにあります")},
+        {Cause::Other, System},
+    };
+    for (const auto& [Why, Text] : Cases)
+        EXPECT_EQ(SaveFailureText({Why, System}), Text) << static_cast<int>(Why);
+}
+
+// Qt's file dialog lists sizes and dates in Japanese, while a saved file keeps its bytes: numbers never
+// pass through the locale.
+TEST_F(Files, TheFileDialogSpeaksJapaneseAndSavedBytesStayTheSame) {
+    const QString File = Write(QStringLiteral("420.kvl"), std::string(420, ' '));
+    QFileSystemModel Model;
+    QSignalSpy Loaded(&Model, &QFileSystemModel::directoryLoaded);
+    Model.setRootPath(Dir.path());
+    ASSERT_TRUE(Loaded.wait(10000));
+    const QModelIndex Name = Model.index(File);
+    ASSERT_TRUE(Name.isValid());
+    EXPECT_EQ(Model.data(Name.siblingAtColumn(1)).toString(), QStringLiteral("420 バイト"));
+    const QDateTime Modified = QFileInfo(File).lastModified();
+    EXPECT_EQ(Model.data(Name.siblingAtColumn(3)).toString(),
+              Modified.toString(QStringLiteral("yyyy/MM/dd H:mm")));
+
+    Window->SBInitClick();
+    Dialogs.SaveNames = {PathOf(QStringLiteral("default.kvl"))};
+    Window->SBSaveClick();
+    QFile Golden(QStringLiteral(KURVILON_STORAGE_GOLDEN_DIR "/default.kvl"));
+    ASSERT_TRUE(Golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ReadAll(PathOf(QStringLiteral("default.kvl"))), Golden.readAll());
+}
+
+// Vertices ten million units out lie at the ends of the 32-bit pixel range; both pictures still draw
+// (the sanitizer build checks that no integer overflows on the way).
+TEST_F(Files, AFileWithFarVerticesDrawsBothPictures) {
+    const std::string Far =
+        "Kurvilon\nFirstPoint , LastPoint\n -10000000 0 10000000 0\nCount of Data\n2\nData\n"
+        " 0 0 1 1\n 0.5 0.5 1 1\n 1 0 1 1\n";
+    const QString Path = Write(QStringLiteral("far.kvl"), Far);
+    Window->LoadFromFile(Path);
+    ASSERT_EQ(Window->FileName, Path);
+    Window->Editor.MarkPoint(Window->Gen, Window->View, 0);
+    Window->Editor.MarkSegment(Window->Gen, Window->View, 0);
+    EXPECT_FALSE(Window->Img1->Picture().isNull());
+    Window->DepthButtons[6]->click();
+    ASSERT_TRUE(Window->InPictureMode());
+    EXPECT_FALSE(Window->CImg->Picture().isNull());
+    EXPECT_FALSE(Window->Meta->ToSvg().isEmpty());
 }
 
 TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {

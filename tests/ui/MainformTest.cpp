@@ -278,6 +278,28 @@ TEST_F(Mainform, ZoomClicksAreRefusedWhileAutoFitIsTicked) {
     EXPECT_EQ(Window->View.OrgY, 315);
 }
 
+TEST_F(Mainform, OtherMouseButtonsDoNothingOnThePicture) {
+    Window->DepthButtons[3]->click();
+    for (bool AutoFit : {false, true}) {
+        Window->cboxWide->setChecked(AutoFit);
+        const Viewport Before = Window->View;
+        for (Qt::MouseButton Button : {Qt::BackButton, Qt::ForwardButton, Qt::ExtraButton3}) {
+            SCOPED_TRACE(testing::Message() << "button " << Button << (AutoFit ? " auto-fit" : ""));
+            Click(Window->CImg, Button, {}, {50, 60});
+            EXPECT_EQ(Window->View, Before);
+            EXPECT_TRUE(Dialogs.Log.isEmpty());
+            EXPECT_FALSE(Window->Dragging);
+        }
+    }
+    // A back click in the middle of a left click leaves that click whole.
+    Window->cboxWide->setChecked(false);
+    QTest::mousePress(Window->CImg, Qt::LeftButton, {}, {50, 60});
+    Click(Window->CImg, Qt::BackButton, {}, {50, 60});
+    QTest::mouseRelease(Window->CImg, Qt::LeftButton, {}, {50, 60});
+    EXPECT_EQ(Window->View.OrgX, 50);
+    EXPECT_EQ(Window->View.OrgY, 60);
+}
+
 TEST_F(Mainform, TheStatusBarShowsTheHintAfterTwoBlanks) {
     struct Case {
         QWidget* Control;

@@ -148,24 +148,23 @@ TEST_F(Undo, AnInsertAtTwentySegmentsIsOnlyTheDrag) {
     EXPECT_EQ(Window->Gen, Before);
 }
 
-TEST_F(Undo, RestoresOnlyTheGenerator) {
+TEST_F(Undo, RestoresTheGeneratorAndItsFileButNotThePictureSettings) {
     Roof();
     Window->DepthButtons[3]->click();
     Window->SBEdit->click();
+    const QString Caption = Window->windowTitle();
     Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/koch.kvl"));
     Dialogs.Colours = {QColor(1, 2, 3)};
     Window->ShapeP->setFocus();
     Window->ShapePMouseUp();
-    const QString Caption = Window->windowTitle();
-    const QString File = Window->FileName;
     const CurveSettings Settings = Window->Settings;
 
     Window->UndoChange();
     EXPECT_EQ(Window->Gen.SegCount, 2) << "the roof is back";
     EXPECT_EQ(Window->Depth, 3);
     EXPECT_EQ(Window->Settings, Settings);
-    EXPECT_EQ(Window->windowTitle(), Caption);
-    EXPECT_EQ(Window->FileName, File);
+    EXPECT_EQ(Window->windowTitle(), Caption) << "the roof belonged to no file";
+    EXPECT_EQ(Window->FileName, QString());
 }
 
 TEST_F(Undo, KeysWorkInPictureModeAndTheEditorShowsTheResult) {
