@@ -7,15 +7,14 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <numbers>
+#include <limits>
 #include <vector>
 
 namespace {
 
 constexpr double Tolerance = static_cast<double>(ContactTolerance);
-// Two directions from one point closer than this (radians) run along each other.
+// Two directions from one point whose angle's sine is below this run along each other.
 constexpr double AngleTolerance = 1e-9;
-constexpr double FullTurn = 2 * std::numbers::pi;
 // A single replaced segment this close to the base line's length leaves the curve a line.
 constexpr Real UnitRatioTolerance = 1e-12L;
 // Bisection halves the bracket of the dimension this often: far below the last bit of a Real.
@@ -23,8 +22,15 @@ constexpr int DimensionSteps = 200;
 // Grid cells are the median piece long, but at least this fraction of the mean piece, which bounds how
 // many cells one long piece passes.
 constexpr double MinCellPerMeanPiece = 1.0 / 8;
+// Fractions of a cell by which the grid is shifted, far from simple ratios: lattice curves put many
+// vertices on multiples of the piece length, and a grid off them keeps those vertices inside cells.
+constexpr double GridShiftX = 0.3819660112501051;
+constexpr double GridShiftY = 0.2360679774997897;
 // Rounding of the grid's double coordinates, relative to the largest coordinate.
 constexpr double GridSlack = 1e-14;
+// Pieces are compared in double coordinates when their rounding stays below this share of the tolerance;
+// otherwise in differences taken in full precision.
+constexpr double RoundingShareOfTolerance = 0.01;
 
 struct Vec {
     double X = 0;
@@ -50,10 +56,15 @@ double Dot(Vec A, Vec B) {
     return A.X * B.X + A.Y * B.Y;
 }
 
-// The difference of two curve points, taken in full precision before it is rounded to double: pieces are
-// compared in a frame at one of their ends, so rounding stays far below the tolerance however small they are.
+// The difference of two curve points, taken in full precision before it is rounded to double.
 Vec Difference(const TFPoint& To, const TFPoint& From) {
     return {static_cast<double>(To.X - From.X), static_cast<double>(To.Y - From.Y)};
+}
+
+// Whether two directions from one point run along each other.
+bool Along(Vec A, Vec B) {
+    const double C = Cross(A, B);
+    return Dot(A, B) > 0 && C * C <= AngleTolerance * AngleTolerance * Dot(A, A) * Dot(B, B);
 }
 
 // Where on a piece a contact lies.
@@ -61,11 +72,11 @@ enum class Where { Start, Inside, End };
 
 // A piece of positive length; pieces of no length are left out, so their neighbours count as consecutive.
 struct Piece {
-    std::int32_t Index = 0; // the piece from point Index to point Index + 1
-    Vec D;                  // from its start to its end
+    Vec S; // its start, rounded to double
+    Vec D; // from its start to its end
     double Length = 0;
-    double Margin = 0;                             // its tolerance and the rounding of its box
-    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0; // its box, widened by its tolerance
+    double Margin = 0;      // its tolerance and the rounding of its coordinates
+    std::int32_t Index = 0; // the piece from point Index to point Index + 1
 };
 
 // The directions in which one pass of the curve leaves a point: one at either end of the curve, else two.
@@ -79,26 +90,42 @@ struct Rays {
 bool Crosses(const Rays& A, const Rays& B) {
     if (A.Count < 2 || B.Count < 2)
         return false;
-    const auto Wrap = [](double Angle) {
-        Angle = std::fmod(Angle, FullTurn);
-        return Angle < 0 ? Angle + FullTurn : Angle;
-    };
-    const auto Near = [](double Angle) {
-        return Angle < AngleTolerance || Angle > FullTurn - AngleTolerance;
-    };
-    const double B0 = std::atan2(B.R[0].Y, B.R[0].X);
-    const double Sector = Wrap(std::atan2(B.R[1].Y, B.R[1].X) - B0);
-    if (Near(Sector))
+    const Vec B0 = B.R[0], B1 = B.R[1];
+    if (Along(B0, B1))
         return false;
-    std::array<bool, 2> Inside{};
-    for (int K = 0; K < 2; ++K) {
-        const double Rho = Wrap(std::atan2(A.R[K].Y, A.R[K].X) - B0);
-        if (Near(Rho) || std::abs(Rho - Sector) < AngleTolerance)
+    for (const Vec R : A.R)
+        if (Along(R, B0) || Along(R, B1))
             return false;
-        Inside[K] = Rho < Sector;
-    }
-    return Inside[0] != Inside[1];
+    const double Turn = Cross(B0, B1);
+    const bool Straight = Turn * Turn <= AngleTolerance * AngleTolerance * Dot(B0, B0) * Dot(B1, B1);
+    // Inside the sector swept counterclockwise from B0 to B1.
+    const auto Inside = [&](Vec R) {
+        if (Straight)
+            return Cross(B0, R) > 0;
+        if (Turn > 0)
+            return Cross(B0, R) > 0 && Cross(R, B1) > 0;
+        return !(Cross(B1, R) >= 0 && Cross(R, B0) >= 0);
+    };
+    return Inside(A.R[0]) != Inside(A.R[1]);
 }
+
+// The low 32 bits of V moved to the even bits of the result.
+std::uint64_t Spread(std::uint64_t V) {
+    V &= 0xFFFFFFFFULL;
+    V = (V | (V << 16)) & 0x0000FFFF0000FFFFULL;
+    V = (V | (V << 8)) & 0x00FF00FF00FF00FFULL;
+    V = (V | (V << 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    V = (V | (V << 2)) & 0x3333333333333333ULL;
+    V = (V | (V << 1)) & 0x5555555555555555ULL;
+    return V;
+}
+
+// One grid cell's entry: the piece's number among the kept pieces and the cell, so that cells sharing a
+// bucket stay apart.
+struct Entry {
+    std::uint64_t Cell = 0;
+    std::uint32_t Q = 0;
+};
 
 class ContactFinder {
   public:
@@ -112,7 +139,7 @@ class ContactFinder {
             const std::uint32_t End = BucketStart[B + 1];
             for (std::uint32_t P = BucketStart[B]; P < End; ++P)
                 for (std::uint32_t Q = P + 1; Q < End; ++Q)
-                    if (Sorted[P] != Sorted[Q])
+                    if (Sorted[P].Cell == Sorted[Q].Cell && Sorted[P].Q != Sorted[Q].Q)
                         TestPair(Sorted[P], Sorted[Q]);
         }
         ContactReport Report;
@@ -128,10 +155,11 @@ class ContactFinder {
   private:
     std::span<const TFPoint> Pts;
     std::vector<Piece> Pieces;
+    bool DoubleIsEnough = false;
     double Cell = 1;
     double OriginX = 0, OriginY = 0;
-    std::vector<std::uint32_t> BucketStart; // the pieces of bucket B are Sorted[BucketStart[B] ..]
-    std::vector<std::uint32_t> Sorted;
+    std::vector<std::uint32_t> BucketStart; // the entries of bucket B are Sorted[BucketStart[B] ..]
+    std::vector<Entry> Sorted;
     std::array<std::optional<ContactPoint>, 3> Best; // Touching, Crossing, Overlapping
 
     bool CollectPieces() {
@@ -141,37 +169,38 @@ class ContactFinder {
         std::vector<double> Lengths(N);
         double Total = 0;
         double Scale = 0;
-        for (std::size_t I = 0; I < N; ++I) {
-            const Vec D = Difference(Pts[I + 1], Pts[I]);
-            Lengths[I] = std::hypot(D.X, D.Y);
-            Total += Lengths[I];
+        for (std::size_t I = 0; I <= N; ++I) {
             Scale = std::max(
                 {Scale, std::abs(static_cast<double>(Pts[I].X)), std::abs(static_cast<double>(Pts[I].Y))});
+            if (I == N)
+                break;
+            const Vec D = Difference(Pts[I + 1], Pts[I]);
+            Lengths[I] = std::sqrt(Dot(D, D));
+            Total += Lengths[I];
         }
-        Scale = std::max(
-            {Scale, std::abs(static_cast<double>(Pts[N].X)), std::abs(static_cast<double>(Pts[N].Y))});
         const double Mean = Total / static_cast<double>(N);
-        if (!(Mean > 0) || !std::isfinite(Mean))
+        if (!(Mean > 0) || !std::isfinite(Mean) || !std::isfinite(Scale))
             return false;
         const double Slack = GridSlack * Scale;
+        double Shortest = std::numeric_limits<double>::infinity();
+        Pieces.reserve(N);
         for (std::size_t I = 0; I < N; ++I) {
             if (Lengths[I] <= Tolerance * Mean)
                 continue;
             Piece P;
             P.Index = static_cast<std::int32_t>(I);
+            P.S = {static_cast<double>(Pts[I].X), static_cast<double>(Pts[I].Y)};
             P.D = Difference(Pts[I + 1], Pts[I]);
             P.Length = Lengths[I];
             P.Margin = 2 * Tolerance * P.Length + Slack;
-            const double Margin = P.Margin;
-            const double X0 = static_cast<double>(Pts[I].X), Y0 = static_cast<double>(Pts[I].Y);
-            P.MinX = std::min(X0, X0 + P.D.X) - Margin;
-            P.MaxX = std::max(X0, X0 + P.D.X) + Margin;
-            P.MinY = std::min(Y0, Y0 + P.D.Y) - Margin;
-            P.MaxY = std::max(Y0, Y0 + P.D.Y) + Margin;
+            Shortest = std::min(Shortest, P.Length);
             Pieces.push_back(P);
         }
         if (Pieces.size() < 2)
             return false;
+        // Two rounded coordinates differ from their true difference by about two units in their last place.
+        DoubleIsEnough = 4 * std::numeric_limits<double>::epsilon() * Scale <=
+                         RoundingShareOfTolerance * Tolerance * Shortest;
         std::vector<double> Kept;
         Kept.reserve(Pieces.size());
         double KeptTotal = 0;
@@ -182,19 +211,32 @@ class ContactFinder {
         const auto Middle = Kept.begin() + static_cast<std::ptrdiff_t>(Kept.size() / 2);
         std::nth_element(Kept.begin(), Middle, Kept.end());
         Cell = std::max(*Middle, MinCellPerMeanPiece * KeptTotal / static_cast<double>(Kept.size()));
-        OriginX = Pieces.front().MinX;
-        OriginY = Pieces.front().MinY;
+        OriginX = Pieces.front().S.X;
+        OriginY = Pieces.front().S.Y;
         for (const Piece& P : Pieces) {
-            OriginX = std::min(OriginX, P.MinX);
-            OriginY = std::min(OriginY, P.MinY);
+            OriginX = std::min({OriginX, P.S.X, P.S.X + P.D.X});
+            OriginY = std::min({OriginY, P.S.Y, P.S.Y + P.D.Y});
         }
+        OriginX -= 2 * Cell;
+        OriginY -= 2 * Cell;
+        OriginX -= GridShiftX * Cell;
+        OriginY -= GridShiftY * Cell;
         return true;
     }
 
-    // Calls Emit(cx, cy) for every grid cell the widened piece passes through, column by column.
+    std::uint64_t CellKey(std::int64_t Cx, std::int64_t Cy) const {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Cx)) << 32) |
+               static_cast<std::uint32_t>(Cy);
+    }
+
+    std::uint64_t CellOf(Vec P) const {
+        return CellKey(static_cast<std::int64_t>(std::floor((P.X - OriginX) / Cell)),
+                       static_cast<std::int64_t>(std::floor((P.Y - OriginY) / Cell)));
+    }
+
+    // Calls Emit(key) for every grid cell the piece, widened by its margin, passes through, column by column.
     template <typename F> void CellsOf(const Piece& P, F&& Emit) const {
-        double X0 = (static_cast<double>(Pts[P.Index].X) - OriginX) / Cell;
-        double Y0 = (static_cast<double>(Pts[P.Index].Y) - OriginY) / Cell;
+        double X0 = (P.S.X - OriginX) / Cell, Y0 = (P.S.Y - OriginY) / Cell;
         double X1 = X0 + P.D.X / Cell, Y1 = Y0 + P.D.Y / Cell;
         if (X1 < X0) {
             std::swap(X0, X1);
@@ -208,46 +250,40 @@ class ContactFinder {
         const auto FirstColumn = static_cast<std::int64_t>(std::floor(X0 - Pad));
         const auto LastColumn = static_cast<std::int64_t>(std::floor(X1 + Pad));
         for (std::int64_t Cx = FirstColumn; Cx <= LastColumn; ++Cx) {
-            const double Xa = std::clamp(static_cast<double>(Cx) - Pad, X0, X1);
-            const double Xb = std::clamp(static_cast<double>(Cx + 1) + Pad, X0, X1);
-            double Ya = YAt(Xa), Yb = YAt(Xb);
-            if (X1 <= X0) {
-                Ya = Y0;
-                Yb = Y1;
+            double Ya = Y0, Yb = Y1;
+            if (X1 > X0) {
+                Ya = YAt(static_cast<double>(Cx) - Pad);
+                Yb = YAt(static_cast<double>(Cx + 1) + Pad);
             }
             const auto FirstRow = static_cast<std::int64_t>(std::floor(std::min(Ya, Yb) - Pad));
             const auto LastRow = static_cast<std::int64_t>(std::floor(std::max(Ya, Yb) + Pad));
             for (std::int64_t Cy = FirstRow; Cy <= LastRow; ++Cy)
-                Emit(Cx, Cy);
+                Emit(CellKey(Cx, Cy));
         }
     }
 
-    // Pieces sorted into hash buckets of their cells. Cells that share a bucket only cost extra pair tests.
+    // Entries sorted by counting into buckets: the low bits of the cells' Morton codes. Neighbouring cells
+    // come one after another, so the pieces they hold are mostly still in the cache; cells far apart that
+    // share a bucket only cost extra pair tests.
     void BuildGrid() {
-        std::vector<std::uint64_t> Keys;
-        std::vector<std::uint32_t> Owners;
-        Keys.reserve(Pieces.size() * 4);
-        Owners.reserve(Pieces.size() * 4);
+        std::vector<Entry> Entries;
+        Entries.reserve(Pieces.size() * 4);
         for (std::uint32_t Q = 0; Q < Pieces.size(); ++Q)
-            CellsOf(Pieces[Q], [&](std::int64_t Cx, std::int64_t Cy) {
-                const std::uint64_t Key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(Cx)) << 32) |
-                                          static_cast<std::uint32_t>(Cy);
-                Keys.push_back(Key * 0x9E3779B97F4A7C15ULL);
-                Owners.push_back(Q);
-            });
-        const int Bits = std::max(1, static_cast<int>(std::bit_width(Keys.size() * 2)));
-        const auto BucketOf = [Bits](std::uint64_t Hash) {
-            return static_cast<std::size_t>(Hash >> (64 - Bits));
+            CellsOf(Pieces[Q], [&](std::uint64_t Key) { Entries.push_back({Key, Q}); });
+        const int Bits = std::min(48, std::max(2, static_cast<int>(std::bit_width(Entries.size()))));
+        const std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
+        const auto BucketOf = [Mask](std::uint64_t Key) {
+            return static_cast<std::size_t>((Spread(Key >> 32) << 1 | Spread(Key & 0xFFFFFFFFULL)) & Mask);
         };
         BucketStart.assign((std::size_t{1} << Bits) + 1, 0);
-        for (const std::uint64_t H : Keys)
-            ++BucketStart[BucketOf(H) + 1];
+        for (const Entry& E : Entries)
+            ++BucketStart[BucketOf(E.Cell) + 1];
         for (std::size_t B = 1; B < BucketStart.size(); ++B)
             BucketStart[B] += BucketStart[B - 1];
         std::vector<std::uint32_t> Fill(BucketStart.begin(), BucketStart.end() - 1);
-        Sorted.resize(Keys.size());
-        for (std::size_t E = 0; E < Keys.size(); ++E)
-            Sorted[Fill[BucketOf(Keys[E])]++] = Owners[E];
+        Sorted.resize(Entries.size());
+        for (const Entry& E : Entries)
+            Sorted[Fill[BucketOf(E.Cell)]++] = E;
     }
 
     Rays RaysAt(std::uint32_t Q, Where W) const {
@@ -277,30 +313,42 @@ class ContactFinder {
         return Where::Inside;
     }
 
-    void Record(SelfContact Kind, std::uint32_t Q1, std::uint32_t Q2, TFPoint Point) {
-        std::optional<ContactPoint>& B = Best[static_cast<int>(Kind) - 1];
+    // Whether a contact of Kind between Q1 and Q2 would be the first of its kind found so far.
+    bool Improves(SelfContact Kind, std::uint32_t Q1, std::uint32_t Q2) const {
+        const std::optional<ContactPoint>& B = Best[static_cast<int>(Kind) - 1];
         const std::int32_t I = Pieces[Q1].Index, J = Pieces[Q2].Index;
-        if (!B || J < B->Second || (J == B->Second && I < B->First))
-            B = ContactPoint{I, J, Point};
+        return !B || J < B->Second || (J == B->Second && I < B->First);
     }
 
-    // Q1 < Q2.
-    void TestPair(std::uint32_t Q1, std::uint32_t Q2) {
-        const Piece& A = Pieces[Q1];
-        const Piece& B = Pieces[Q2];
-        if (A.MaxX < B.MinX || B.MaxX < A.MinX || A.MaxY < B.MinY || B.MaxY < A.MinY)
+    void Record(SelfContact Kind, std::uint32_t Q1, std::uint32_t Q2, TFPoint Point) {
+        if (Improves(Kind, Q1, Q2))
+            Best[static_cast<int>(Kind) - 1] = ContactPoint{Pieces[Q1].Index, Pieces[Q2].Index, Point};
+    }
+
+    bool Found(SelfContact Kind) const { return Best[static_cast<int>(Kind) - 1].has_value(); }
+
+    // EA before EB in curve order, both in the same cell.
+    void TestPair(const Entry& EA, const Entry& EB) {
+        const Piece& A = Pieces[EA.Q];
+        const Piece& B = Pieces[EB.Q];
+        const std::uint32_t Q1 = EA.Q, Q2 = EB.Q;
+        // Boxes apart: centres further apart in an axis than the two half sides with their margins.
+        const double Reach = A.Margin + B.Margin;
+        if (std::abs((A.S.X - B.S.X) + (A.D.X - B.D.X) / 2) >
+                (std::abs(A.D.X) + std::abs(B.D.X)) / 2 + Reach ||
+            std::abs((A.S.Y - B.S.Y) + (A.D.Y - B.D.Y) / 2) > (std::abs(A.D.Y) + std::abs(B.D.Y)) / 2 + Reach)
             return;
         const Vec U = A.D, V = B.D;
         const double Lu = A.Length, Lv = B.Length;
         const double Tol = Tolerance * std::min(Lu, Lv);
-        const double Longer = std::max(Lu, Lv);
         if (Q2 == Q1 + 1) {
             // Consecutive pieces meet at their shared vertex; they touch elsewhere only by running back.
-            if (Dot(U, V) < 0 && std::abs(Cross(U, V)) <= Tol * Longer)
+            if (Dot(U, V) < 0 && std::abs(Cross(U, V)) <= Tol * std::max(Lu, Lv))
                 Record(SelfContact::Overlapping, Q1, Q2, Pts[B.Index]);
             return;
         }
-        const Vec W = Difference(Pts[B.Index], Pts[A.Index]); // B's start seen from A's start
+        // B's start seen from A's start.
+        const Vec W = DoubleIsEnough ? B.S - A.S : Difference(Pts[B.Index], Pts[A.Index]);
 
         // On one line: both ends of the shorter piece lie on the longer one's line.
         const double D1 = Lu >= Lv ? Cross(U, W) / Lu : Cross(V, -W) / Lv;
@@ -313,6 +361,10 @@ class ContactFinder {
                 return;
             }
         }
+        // Once pieces overlap, only overlaps matter; once they cross, only earlier crossings.
+        if (Found(SelfContact::Overlapping) ||
+            (Found(SelfContact::Crossing) && !Improves(SelfContact::Crossing, Q1, Q2)))
+            return;
 
         // A single point: where the lines cross inside both pieces, else an end near the other piece.
         double T = -1, S = -1;
@@ -322,33 +374,41 @@ class ContactFinder {
             S = Cross(W, U) / C;
         }
         if (!(T >= 0 && T <= 1 && S >= 0 && S <= 1)) {
-            const auto Along = [](Vec P, Vec D, double L) {
+            const auto Onto = [](Vec P, Vec D, double L) {
                 return std::clamp(Dot(P, D) / (L * L), 0.0, 1.0);
             };
-            const auto Dist = [](Vec P) { return std::hypot(P.X, P.Y); };
-            const double SA0 = Along(-W, V, Lv), SA1 = Along(U - W, V, Lv);
-            const double TB0 = Along(W, U, Lu), TB1 = Along(W + V, U, Lu);
+            const double SA0 = Onto(-W, V, Lv), SA1 = Onto(U - W, V, Lv);
+            const double TB0 = Onto(W, U, Lu), TB1 = Onto(W + V, U, Lu);
+            const auto Square = [](Vec P) { return Dot(P, P); };
             const std::array<std::array<double, 3>, 4> Ends{{
-                {Dist(-W - SA0 * V), 0, SA0},
-                {Dist(U - W - SA1 * V), 1, SA1},
-                {Dist(W - TB0 * U), TB0, 0},
-                {Dist(W + V - TB1 * U), TB1, 1},
+                {Square(-W - SA0 * V), 0, SA0},
+                {Square(U - W - SA1 * V), 1, SA1},
+                {Square(W - TB0 * U), TB0, 0},
+                {Square(W + V - TB1 * U), TB1, 1},
             }};
             const auto Nearest = std::min_element(Ends.begin(), Ends.end(),
                                                   [](const auto& X, const auto& Y) { return X[0] < Y[0]; });
-            if ((*Nearest)[0] > Tol)
+            if ((*Nearest)[0] > Tol * Tol)
                 return;
             T = (*Nearest)[1];
             S = (*Nearest)[2];
         }
+        // Each meeting is judged once: from the pieces that end at a shared vertex (which have the smallest
+        // numbers of the pieces there), and in the cell that holds it, which both pieces reach.
         const Where Wa = Snap(T, Lu, Tol), Wb = Snap(S, Lv, Tol);
+        if ((Wa == Where::Start && Q1 > 0) || (Wb == Where::Start && Q2 > 0) ||
+            CellOf(A.S + T * U) != EA.Cell)
+            return;
+        const SelfContact Kind =
+            Crosses(RaysAt(Q1, Wa), RaysAt(Q2, Wb)) ? SelfContact::Crossing : SelfContact::Touching;
+        if (!Improves(Kind, Q1, Q2))
+            return;
         const TFPoint Point = Wa == Where::Start   ? Pts[A.Index]
                               : Wa == Where::End   ? Pts[A.Index + 1]
                               : Wb == Where::Start ? Pts[B.Index]
                               : Wb == Where::End   ? Pts[B.Index + 1]
                                                    : PointOn(Q1, T);
-        Record(Crosses(RaysAt(Q1, Wa), RaysAt(Q2, Wb)) ? SelfContact::Crossing : SelfContact::Touching, Q1,
-               Q2, Point);
+        Record(Kind, Q1, Q2, Point);
     }
 };
 
