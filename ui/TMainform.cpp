@@ -413,6 +413,7 @@ void TMainform::ResetView() {
 
 void TMainform::BuildCurve() {
     ::BuildCurve(Gen, PLine, Depth, [this] { DrawCurve(); });
+    CurveInfoChanged();
 }
 
 void TMainform::DrawCurve() {
@@ -455,6 +456,7 @@ QImage TMainform::CurveImage() const {
 void TMainform::DrawEditor() {
     Editor.DrawEditor(Gen, View, [this] { UpdateDepthButtons(); });
     Img1->SetPicture(Editor.Image());
+    CurveInfoChanged();
 }
 
 void TMainform::UpdateDepthButtons() {

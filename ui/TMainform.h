@@ -21,6 +21,7 @@
 #include <optional>
 
 class BevelPanel;
+class CurveInfoWindow;
 class DialogSeam;
 class HelpWindow;
 class ImageView;
@@ -108,7 +109,8 @@ class TMainform : public QMainWindow {
     QAction* ImDeletePoint = nullptr;
     std::array<QAction*, 5> AttributeItems{}; // N1, N2, N4, N5, N3 in menu order
     std::unique_ptr<ViewMenu> PopupView;
-    HelpWindow* Help = nullptr; // made when first asked for
+    HelpWindow* Help = nullptr;           // made when first asked for
+    CurveInfoWindow* CurveInfo = nullptr; // made when first asked for
 
     // Commands and operations.
     void InitData();
@@ -155,6 +157,9 @@ class TMainform : public QMainWindow {
     // image, otherwise in the image's middle.
     void OpenViewMenu(std::optional<QPoint> Global = std::nullopt);
     void ShowHelp();
+    // 曲線の情報: opens the window of the curve's facts, which follows the generator and the depth.
+    void ShowCurveInfo();
+    void CurveInfoChanged();
     void SavePictureClick();
 
     // Files (TMainformFiles.cpp).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TMainform.h"
 
+#include "CurveInfoWindow.h"
 #include "HelpWindow.h"
 #include "ImageView.h"
 #include "ViewMenu.h"
@@ -45,4 +46,18 @@ void TMainform::ShowHelp() {
     Help->show();
     Help->raise();
     Help->activateWindow();
+}
+
+void TMainform::ShowCurveInfo() {
+    if (!CurveInfo)
+        CurveInfo = new CurveInfoWindow(this);
+    CurveInfo->show();
+    CurveInfoChanged();
+    CurveInfo->raise();
+    CurveInfo->activateWindow();
+}
+
+void TMainform::CurveInfoChanged() {
+    if (CurveInfo)
+        CurveInfo->Request(Gen, Depth, Dragging);
 }
