@@ -18,9 +18,9 @@ const QString Title = QStringLiteral("曲線の情報");
 // Digits of the reals shown: as many as a double holds.
 constexpr int ShownDigits = 15;
 
-const std::array<const char16_t*, 9> RowNames{
+const std::array<const char16_t*, 10> RowNames{
     u"線分",     u"ネストの深さ", u"直線の数", u"相似次元", u"平面充填", u"長さ（基線を 1 として）",
-    u"自己接触", u"最初の接触",   u"範囲",
+    u"自己接触", u"最初の接触",   u"x の範囲", u"y の範囲",
 };
 
 QString Number(Real V) {
@@ -152,9 +152,9 @@ void CurveInfoWindow::Present() {
                                      .arg(A.Contact.First->Second)
                                      .arg(Number(A.Contact.First->Point.X), Number(A.Contact.First->Point.Y))
                                : QStringLiteral("—"));
-        Values[8]->setText(Known ? QStringLiteral("x %1 ～ %2、y %3 ～ %4")
-                                       .arg(Number(A.MinX), Number(A.MaxX), Number(A.MinY), Number(A.MaxY))
-                                 : QStringLiteral("—"));
+        const QString Span = QStringLiteral("%1 ～ %2");
+        Values[8]->setText(Known ? Span.arg(Number(A.MinX), Number(A.MaxX)) : QStringLiteral("—"));
+        Values[9]->setText(Known ? Span.arg(Number(A.MinY), Number(A.MaxY)) : QStringLiteral("—"));
     }
     QString Text;
     if (Facts && !Facts->Complete)

@@ -55,7 +55,7 @@ class CurveInfoWindow : public QDialog {
     void Finished(const CurveAnalysis& A);
     void Present();
 
-    static constexpr int Rows = 9;
+    static constexpr int Rows = 10;
     std::array<QLabel*, Rows> Values{};
     QLabel* Note = nullptr;
 
