@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -18,10 +19,11 @@ const QString Title = QStringLiteral("曲線の情報");
 // Digits of the reals shown: as many as a double holds.
 constexpr int ShownDigits = 15;
 
-const std::array<const char16_t*, 10> RowNames{
+const char16_t* const RowNames[] = {
     u"線分",     u"ネストの深さ", u"直線の数", u"相似次元", u"平面充填", u"長さ（基線を 1 として）",
     u"自己接触", u"最初の接触",   u"x の範囲", u"y の範囲",
 };
+static_assert(std::size(RowNames) == CurveInfoWindow::Rows);
 
 QString Number(Real V) {
     return QString::number(static_cast<double>(V), 'g', ShownDigits);

@@ -23,6 +23,7 @@ class CurveInfoWindow : public QDialog {
     Q_OBJECT
   public:
     static constexpr int RefreshInterval = 100; // milliseconds
+    static constexpr int Rows = 10;
 
     explicit CurveInfoWindow(QWidget* Parent = nullptr);
     ~CurveInfoWindow() override;
@@ -55,7 +56,6 @@ class CurveInfoWindow : public QDialog {
     void Finished(const CurveAnalysis& A);
     void Present();
 
-    static constexpr int Rows = 10;
     std::array<QLabel*, Rows> Values{};
     QLabel* Note = nullptr;
 
