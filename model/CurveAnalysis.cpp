@@ -61,6 +61,12 @@ Vec Difference(const TFPoint& To, const TFPoint& From) {
     return {static_cast<double>(To.X - From.X), static_cast<double>(To.Y - From.Y)};
 }
 
+// The largest whole number not above X, without a call into the C library.
+std::int64_t Floor(double X) {
+    const auto I = static_cast<std::int64_t>(X);
+    return I - (X < static_cast<double>(I) ? 1 : 0);
+}
+
 // Whether two directions from one point run along each other.
 bool Along(Vec A, Vec B) {
     const double C = Cross(A, B);
@@ -166,17 +172,16 @@ class ContactFinder {
         if (Pts.size() < 3)
             return false;
         const std::size_t N = Pts.size() - 1;
-        std::vector<double> Lengths(N);
+        std::vector<Vec> Ds(N);
         double Total = 0;
         double Scale = 0;
         for (std::size_t I = 0; I <= N; ++I) {
             Scale = std::max(
                 {Scale, std::abs(static_cast<double>(Pts[I].X)), std::abs(static_cast<double>(Pts[I].Y))});
-            if (I == N)
-                break;
-            const Vec D = Difference(Pts[I + 1], Pts[I]);
-            Lengths[I] = std::sqrt(Dot(D, D));
-            Total += Lengths[I];
+            if (I < N) {
+                Ds[I] = Difference(Pts[I + 1], Pts[I]);
+                Total += std::sqrt(Dot(Ds[I], Ds[I]));
+            }
         }
         const double Mean = Total / static_cast<double>(N);
         if (!(Mean > 0) || !std::isfinite(Mean) || !std::isfinite(Scale))
@@ -185,13 +190,14 @@ class ContactFinder {
         double Shortest = std::numeric_limits<double>::infinity();
         Pieces.reserve(N);
         for (std::size_t I = 0; I < N; ++I) {
-            if (Lengths[I] <= Tolerance * Mean)
+            const double Length = std::sqrt(Dot(Ds[I], Ds[I]));
+            if (Length <= Tolerance * Mean)
                 continue;
             Piece P;
             P.Index = static_cast<std::int32_t>(I);
             P.S = {static_cast<double>(Pts[I].X), static_cast<double>(Pts[I].Y)};
-            P.D = Difference(Pts[I + 1], Pts[I]);
-            P.Length = Lengths[I];
+            P.D = Ds[I];
+            P.Length = Length;
             P.Margin = 2 * Tolerance * P.Length + Slack;
             Shortest = std::min(Shortest, P.Length);
             Pieces.push_back(P);
@@ -230,8 +236,7 @@ class ContactFinder {
     }
 
     std::uint64_t CellOf(Vec P) const {
-        return CellKey(static_cast<std::int64_t>(std::floor((P.X - OriginX) / Cell)),
-                       static_cast<std::int64_t>(std::floor((P.Y - OriginY) / Cell)));
+        return CellKey(Floor((P.X - OriginX) / Cell), Floor((P.Y - OriginY) / Cell));
     }
 
     // Calls Emit(key) for every grid cell the piece, widened by its margin, passes through, column by column.
@@ -247,16 +252,16 @@ class ContactFinder {
             const double T = X1 > X0 ? std::clamp((X - X0) / (X1 - X0), 0.0, 1.0) : 0.0;
             return Y0 + T * (Y1 - Y0);
         };
-        const auto FirstColumn = static_cast<std::int64_t>(std::floor(X0 - Pad));
-        const auto LastColumn = static_cast<std::int64_t>(std::floor(X1 + Pad));
+        const auto FirstColumn = Floor(X0 - Pad);
+        const auto LastColumn = Floor(X1 + Pad);
         for (std::int64_t Cx = FirstColumn; Cx <= LastColumn; ++Cx) {
             double Ya = Y0, Yb = Y1;
             if (X1 > X0) {
                 Ya = YAt(static_cast<double>(Cx) - Pad);
                 Yb = YAt(static_cast<double>(Cx + 1) + Pad);
             }
-            const auto FirstRow = static_cast<std::int64_t>(std::floor(std::min(Ya, Yb) - Pad));
-            const auto LastRow = static_cast<std::int64_t>(std::floor(std::max(Ya, Yb) + Pad));
+            const auto FirstRow = Floor(std::min(Ya, Yb) - Pad);
+            const auto LastRow = Floor(std::max(Ya, Yb) + Pad);
             for (std::int64_t Cy = FirstRow; Cy <= LastRow; ++Cy)
                 Emit(CellKey(Cx, Cy));
         }
@@ -350,10 +355,12 @@ class ContactFinder {
         // B's start seen from A's start.
         const Vec W = DoubleIsEnough ? B.S - A.S : Difference(Pts[B.Index], Pts[A.Index]);
 
-        // On one line: both ends of the shorter piece lie on the longer one's line.
-        const double D1 = Lu >= Lv ? Cross(U, W) / Lu : Cross(V, -W) / Lv;
-        const double D2 = Lu >= Lv ? Cross(U, W + V) / Lu : Cross(V, U - W) / Lv;
-        if (std::abs(D1) <= Tol && std::abs(D2) <= Tol) {
+        // On one line: both ends of the shorter piece lie on the longer one's line (distances times its
+        // length).
+        const double Longer = std::max(Lu, Lv);
+        const double C1 = Lu >= Lv ? Cross(U, W) : Cross(V, -W);
+        const double C2 = Lu >= Lv ? Cross(U, W + V) : Cross(V, U - W);
+        if (std::abs(C1) <= Tol * Longer && std::abs(C2) <= Tol * Longer) {
             const double S0 = Dot(-W, V) / (Lv * Lv), S1 = Dot(U - W, V) / (Lv * Lv);
             const double Lo = std::max(0.0, std::min(S0, S1)), Hi = std::min(1.0, std::max(S0, S1));
             if ((Hi - Lo) * Lv > Tol) {
@@ -366,32 +373,19 @@ class ContactFinder {
             (Found(SelfContact::Crossing) && !Improves(SelfContact::Crossing, Q1, Q2)))
             return;
 
-        // A single point: where the lines cross inside both pieces, else an end near the other piece.
+        // A single point: a shared vertex, where the lines cross inside both pieces, or an end near the
+        // other piece.
         double T = -1, S = -1;
+        const std::array<Vec, 4> Between{W, W + V, W - U, W + V - U}; // from A's ends to B's ends
+        for (int K = 0; K < 4 && T < 0; ++K)
+            if (Dot(Between[K], Between[K]) <= Tol * Tol) {
+                T = K < 2 ? 0 : 1;
+                S = K % 2;
+            }
         const double C = Cross(U, V);
-        if (C != 0) {
+        if (T < 0 && C != 0) {
             T = Cross(W, V) / C;
             S = Cross(W, U) / C;
-        }
-        if (!(T >= 0 && T <= 1 && S >= 0 && S <= 1)) {
-            const auto Onto = [](Vec P, Vec D, double L) {
-                return std::clamp(Dot(P, D) / (L * L), 0.0, 1.0);
-            };
-            const double SA0 = Onto(-W, V, Lv), SA1 = Onto(U - W, V, Lv);
-            const double TB0 = Onto(W, U, Lu), TB1 = Onto(W + V, U, Lu);
-            const auto Square = [](Vec P) { return Dot(P, P); };
-            const std::array<std::array<double, 3>, 4> Ends{{
-                {Square(-W - SA0 * V), 0, SA0},
-                {Square(U - W - SA1 * V), 1, SA1},
-                {Square(W - TB0 * U), TB0, 0},
-                {Square(W + V - TB1 * U), TB1, 1},
-            }};
-            const auto Nearest = std::min_element(Ends.begin(), Ends.end(),
-                                                  [](const auto& X, const auto& Y) { return X[0] < Y[0]; });
-            if ((*Nearest)[0] > Tol * Tol)
-                return;
-            T = (*Nearest)[1];
-            S = (*Nearest)[2];
         }
         // Each meeting is judged once: from the pieces that end at a shared vertex (which have the smallest
         // numbers of the pieces there), and in the cell that holds it, which both pieces reach.
