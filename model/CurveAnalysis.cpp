@@ -135,16 +135,20 @@ struct Entry {
 
 class ContactFinder {
   public:
-    explicit ContactFinder(std::span<const TFPoint> Points) : Pts(Points) {}
+    ContactFinder(std::span<const TFPoint> Points, const std::atomic<bool>* Stop) : Pts(Points), Stop(Stop) {}
 
     ContactReport Run() {
         if (!CollectPieces())
             return {};
         BuildGrid();
         for (std::size_t B = 0; B + 1 < BucketStart.size(); ++B) {
+            if (Stop && Stop->load(std::memory_order_relaxed))
+                return {};
             const std::uint32_t End = BucketStart[B + 1];
-            for (std::uint32_t P = BucketStart[B]; P < End; ++P)
-                for (std::uint32_t Q = P + 1; Q < End; ++Q)
+            // A bucket lists its pieces in curve order. Once two pieces overlap, pairs that end later
+            // cannot change the answer, which keeps curves that retrace themselves many times quick.
+            for (std::uint32_t P = BucketStart[B]; P < End && !BeyondOverlap(Sorted[P].Q); ++P)
+                for (std::uint32_t Q = P + 1; Q < End && !BeyondOverlap(Sorted[Q].Q); ++Q)
                     if (Sorted[P].Cell == Sorted[Q].Cell && Sorted[P].Q != Sorted[Q].Q)
                         TestPair(Sorted[P], Sorted[Q]);
         }
@@ -160,6 +164,7 @@ class ContactFinder {
 
   private:
     std::span<const TFPoint> Pts;
+    const std::atomic<bool>* Stop = nullptr;
     std::vector<Piece> Pieces;
     bool DoubleIsEnough = false;
     double Cell = 1;
@@ -330,6 +335,12 @@ class ContactFinder {
             Best[static_cast<int>(Kind) - 1] = ContactPoint{Pieces[Q1].Index, Pieces[Q2].Index, Point};
     }
 
+    // Whether piece Q comes after the later piece of the first overlap found so far.
+    bool BeyondOverlap(std::uint32_t Q) const {
+        const std::optional<ContactPoint>& B = Best[static_cast<int>(SelfContact::Overlapping) - 1];
+        return B && Pieces[Q].Index > B->Second;
+    }
+
     bool Found(SelfContact Kind) const { return Best[static_cast<int>(Kind) - 1].has_value(); }
 
     // EA before EB in curve order, both in the same cell.
@@ -457,11 +468,12 @@ Real CurveLength(const Generator& Gen, std::int32_t Depth) {
     return Length;
 }
 
-ContactReport FindSelfContact(std::span<const TFPoint> Pts) {
-    return ContactFinder(Pts).Run();
+ContactReport FindSelfContact(std::span<const TFPoint> Pts, const std::atomic<bool>* Stop) {
+    return ContactFinder(Pts, Stop).Run();
 }
 
-CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line) {
+CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line,
+                           const std::atomic<bool>* Stop) {
     CurveAnalysis A;
     A.Segments = Gen.SegCount;
     A.Replaced = 0;
@@ -476,7 +488,7 @@ CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpoly
     if (Line.Count < 0)
         return A;
     const std::span<const TFPoint> Pts(Line.Pts.data(), static_cast<std::size_t>(Line.Count) + 1);
-    A.Contact = FindSelfContact(Pts);
+    A.Contact = FindSelfContact(Pts, Stop);
     A.MinX = A.MaxX = Pts.front().X;
     A.MinY = A.MaxY = Pts.front().Y;
     for (const TFPoint& P : Pts) {

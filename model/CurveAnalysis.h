@@ -4,6 +4,7 @@
 #include "Generator.h"
 #include "Tpolyline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -68,7 +69,10 @@ Real CurveLength(const Generator& Gen, std::int32_t Depth);
 
 // The worst self-contact of the polyline through Pts and its first contact of that kind. Pieces that are
 // consecutive (or separated only by pieces of no length) meet at their shared vertex without contact.
-ContactReport FindSelfContact(std::span<const TFPoint> Pts);
+// The time grows with the pieces and the pairs of them that come close; a curve denser than the plane has
+// many such pairs. When *Stop turns true the search ends early and its report means nothing.
+ContactReport FindSelfContact(std::span<const TFPoint> Pts, const std::atomic<bool>* Stop = nullptr);
 
 // Everything above for Line, which BuildCurve made from Gen at Depth.
-CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line);
+CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line,
+                           const std::atomic<bool>* Stop = nullptr);

@@ -61,6 +61,7 @@ CurveInfoWindow::CurveInfoWindow(QWidget* Parent) : QDialog(Parent), Line(std::m
 }
 
 CurveInfoWindow::~CurveInfoWindow() {
+    Closing = true;
     Pool.waitForDone();
 }
 
@@ -100,7 +101,7 @@ void CurveInfoWindow::Start() {
     Present();
     Pool.start([this, J] {
         BuildCurve(J.Gen, *Line, J.Depth);
-        const CurveAnalysis A = AnalyseCurve(J.Gen, J.Depth, *Line);
+        const CurveAnalysis A = AnalyseCurve(J.Gen, J.Depth, *Line, &Closing);
         QMetaObject::invokeMethod(
             this, [this, A] { Finished(A); }, Qt::QueuedConnection);
     });

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -68,5 +69,6 @@ class CurveInfoWindow : public QDialog {
     QTimer Throttle;
     // Touched only by the one job that runs at a time.
     std::unique_ptr<Tpolyline> Line;
+    std::atomic<bool> Closing{false}; // ends a running analysis early when the window goes
     QThreadPool Pool;
 };
