@@ -26,6 +26,8 @@ constexpr double MinCellPerMeanPiece = 1.0 / 8;
 // vertices on multiples of the piece length, and a grid off them keeps those vertices inside cells.
 constexpr double GridShiftX = 0.3819660112501051;
 constexpr double GridShiftY = 0.2360679774997897;
+// How far ahead of the pair tests, in grid entries, the pieces are fetched into the cache.
+constexpr std::size_t PrefetchEntries = 16;
 // Rounding of the grid's double coordinates, relative to the largest coordinate.
 constexpr double GridSlack = 1e-14;
 // Pieces are compared in double coordinates when their rounding stays below this share of the tolerance;
@@ -115,6 +117,15 @@ bool Crosses(const Rays& A, const Rays& B) {
     return Inside(A.R[0]) != Inside(A.R[1]);
 }
 
+// Asks the processor to bring the memory at P into its cache.
+inline void Prefetch(const void* P) {
+#if defined(__GNUC__)
+    __builtin_prefetch(P);
+#else
+    (void)P;
+#endif
+}
+
 // The low 32 bits of V moved to the even bits of the result.
 std::uint64_t Spread(std::uint64_t V) {
     V &= 0xFFFFFFFFULL;
@@ -126,11 +137,12 @@ std::uint64_t Spread(std::uint64_t V) {
     return V;
 }
 
-// One grid cell's entry: the piece's number among the kept pieces and the cell, so that cells sharing a
-// bucket stay apart.
+// One grid cell's entry: the piece's number among the kept pieces, the cell, so that cells sharing a bucket
+// stay apart, and the bucket.
 struct Entry {
     std::uint64_t Cell = 0;
     std::uint32_t Q = 0;
+    std::uint32_t Bucket = 0;
 };
 
 class ContactFinder {
@@ -141,15 +153,28 @@ class ContactFinder {
         if (!CollectPieces())
             return {};
         BuildGrid();
+        // Consecutive pieces meet at their shared vertex; they touch elsewhere only by running back.
+        for (std::uint32_t Q = 0; Q + 1 < Pieces.size(); ++Q) {
+            const Piece& A = Pieces[Q];
+            const Piece& B = Pieces[Q + 1];
+            if (Dot(A.D, B.D) < 0 && std::abs(Cross(A.D, B.D)) <= Tolerance * std::min(A.Length, B.Length) *
+                                                                      std::max(A.Length, B.Length))
+                Record(SelfContact::Overlapping, Q, Q + 1, Pts[B.Index]);
+        }
+        std::size_t Fetched = 0;
         for (std::size_t B = 0; B + 1 < BucketStart.size(); ++B) {
             if (Stop && Stop->load(std::memory_order_relaxed))
                 return {};
             const std::uint32_t End = BucketStart[B + 1];
+            // The pieces of the next few cells are asked for before they are needed.
+            for (const std::size_t Until = std::min<std::size_t>(End + PrefetchEntries, Sorted.size());
+                 Fetched < Until; ++Fetched)
+                Prefetch(&Pieces[Sorted[Fetched].Q]);
             // A bucket lists its pieces in curve order. Once two pieces overlap, pairs that end later
             // cannot change the answer, which keeps curves that retrace themselves many times quick.
             for (std::uint32_t P = BucketStart[B]; P < End && !BeyondOverlap(Sorted[P].Q); ++P)
                 for (std::uint32_t Q = P + 1; Q < End && !BeyondOverlap(Sorted[Q].Q); ++Q)
-                    if (Sorted[P].Cell == Sorted[Q].Cell && Sorted[P].Q != Sorted[Q].Q)
+                    if (Sorted[P].Cell == Sorted[Q].Cell && Sorted[Q].Q > Sorted[P].Q + 1)
                         TestPair(Sorted[P], Sorted[Q]);
         }
         ContactReport Report;
@@ -276,24 +301,25 @@ class ContactFinder {
     // come one after another, so the pieces they hold are mostly still in the cache; cells far apart that
     // share a bucket only cost extra pair tests.
     void BuildGrid() {
+        // About two cells a piece: one bucket an entry keeps buckets short.
+        const int Bits = std::min(48, std::max(2, static_cast<int>(std::bit_width(Pieces.size() * 2))));
+        const std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
+        BucketStart.assign((std::size_t{1} << Bits) + 1, 0);
         std::vector<Entry> Entries;
         Entries.reserve(Pieces.size() * 4);
         for (std::uint32_t Q = 0; Q < Pieces.size(); ++Q)
-            CellsOf(Pieces[Q], [&](std::uint64_t Key) { Entries.push_back({Key, Q}); });
-        const int Bits = std::min(48, std::max(2, static_cast<int>(std::bit_width(Entries.size()))));
-        const std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
-        const auto BucketOf = [Mask](std::uint64_t Key) {
-            return static_cast<std::size_t>((Spread(Key >> 32) << 1 | Spread(Key & 0xFFFFFFFFULL)) & Mask);
-        };
-        BucketStart.assign((std::size_t{1} << Bits) + 1, 0);
-        for (const Entry& E : Entries)
-            ++BucketStart[BucketOf(E.Cell) + 1];
+            CellsOf(Pieces[Q], [&](std::uint64_t Key) {
+                const auto Bucket =
+                    static_cast<std::uint32_t>((Spread(Key >> 32) << 1 | Spread(Key & 0xFFFFFFFFULL)) & Mask);
+                ++BucketStart[Bucket + 1];
+                Entries.push_back({Key, Q, Bucket});
+            });
         for (std::size_t B = 1; B < BucketStart.size(); ++B)
             BucketStart[B] += BucketStart[B - 1];
         std::vector<std::uint32_t> Fill(BucketStart.begin(), BucketStart.end() - 1);
         Sorted.resize(Entries.size());
         for (const Entry& E : Entries)
-            Sorted[Fill[BucketOf(E.Cell)]++] = E;
+            Sorted[Fill[E.Bucket]++] = E;
     }
 
     Rays RaysAt(std::uint32_t Q, Where W) const {
@@ -343,7 +369,7 @@ class ContactFinder {
 
     bool Found(SelfContact Kind) const { return Best[static_cast<int>(Kind) - 1].has_value(); }
 
-    // EA before EB in curve order, both in the same cell.
+    // EA before EB in curve order and not consecutive, both in the same cell.
     void TestPair(const Entry& EA, const Entry& EB) {
         const Piece& A = Pieces[EA.Q];
         const Piece& B = Pieces[EB.Q];
@@ -357,12 +383,6 @@ class ContactFinder {
         const Vec U = A.D, V = B.D;
         const double Lu = A.Length, Lv = B.Length;
         const double Tol = Tolerance * std::min(Lu, Lv);
-        if (Q2 == Q1 + 1) {
-            // Consecutive pieces meet at their shared vertex; they touch elsewhere only by running back.
-            if (Dot(U, V) < 0 && std::abs(Cross(U, V)) <= Tol * std::max(Lu, Lv))
-                Record(SelfContact::Overlapping, Q1, Q2, Pts[B.Index]);
-            return;
-        }
         // B's start seen from A's start.
         const Vec W = DoubleIsEnough ? B.S - A.S : Difference(Pts[B.Index], Pts[A.Index]);
 
