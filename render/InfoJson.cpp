@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -46,34 +47,20 @@ std::string InfoJson(const CurveAnalysis& A) {
         First = "{\"pieces\": " + List({std::to_string(C.First), std::to_string(C.Second)}) +
                 ", \"point\": " + List({Number(C.Point.X), Number(C.Point.Y)}) + "}";
     }
-    return "{\n"
-           "  \"segments\": " +
-           std::to_string(A.Segments) +
-           ",\n"
-           "  \"replaced\": " +
-           std::to_string(A.Replaced) +
-           ",\n"
-           "  \"depth\": " +
-           std::to_string(A.Depth) +
-           ",\n"
-           "  \"pieces\": " +
-           std::to_string(A.Pieces) +
-           ",\n"
-           "  \"similarity_dimension\": " +
-           (A.SimilarityDimension ? Number(*A.SimilarityDimension) : std::string("null")) +
-           ",\n"
-           "  \"plane_filling\": " +
-           (A.PlaneFilling ? "true" : "false") +
-           ",\n"
-           "  \"length\": " +
-           Number(A.Length) +
-           ",\n"
-           "  \"self_contact\": \"" +
-           ContactWord(A.Contact.Kind) +
-           "\",\n"
-           "  \"first_contact\": " +
-           First +
-           ",\n"
-           "  \"bounds\": " +
-           List({Number(A.MinX), Number(A.MinY), Number(A.MaxX), Number(A.MaxY)}) + "\n}\n";
+    const std::pair<const char*, std::string> Members[] = {
+        {"segments", std::to_string(A.Segments)},
+        {"replaced", std::to_string(A.Replaced)},
+        {"depth", std::to_string(A.Depth)},
+        {"pieces", std::to_string(A.Pieces)},
+        {"similarity_dimension", A.SimilarityDimension ? Number(*A.SimilarityDimension) : "null"},
+        {"plane_filling", A.PlaneFilling ? "true" : "false"},
+        {"length", Number(A.Length)},
+        {"self_contact", std::string("\"") + ContactWord(A.Contact.Kind) + "\""},
+        {"first_contact", First},
+        {"bounds", List({Number(A.MinX), Number(A.MinY), Number(A.MaxX), Number(A.MaxY)})},
+    };
+    std::string Out = "{";
+    for (const auto& [Key, Value] : Members)
+        Out += std::string(Out.size() > 1 ? "," : "") + "\n  \"" + Key + "\": " + Value;
+    return Out + "\n}\n";
 }
