@@ -418,6 +418,26 @@ class ContactFinder {
             T = Cross(W, V) / C;
             S = Cross(W, U) / C;
         }
+        if (!(T >= 0 && T <= 1 && S >= 0 && S <= 1)) {
+            const auto Onto = [](Vec P, Vec D, double L) {
+                return std::clamp(Dot(P, D) / (L * L), 0.0, 1.0);
+            };
+            const double SA0 = Onto(-W, V, Lv), SA1 = Onto(U - W, V, Lv);
+            const double TB0 = Onto(W, U, Lu), TB1 = Onto(W + V, U, Lu);
+            const auto Square = [](Vec P) { return Dot(P, P); };
+            const std::array<std::array<double, 3>, 4> Ends{{
+                {Square(-W - SA0 * V), 0, SA0},
+                {Square(U - W - SA1 * V), 1, SA1},
+                {Square(W - TB0 * U), TB0, 0},
+                {Square(W + V - TB1 * U), TB1, 1},
+            }};
+            const auto Nearest = std::min_element(Ends.begin(), Ends.end(),
+                                                  [](const auto& X, const auto& Y) { return X[0] < Y[0]; });
+            if ((*Nearest)[0] > Tol * Tol)
+                return;
+            T = (*Nearest)[1];
+            S = (*Nearest)[2];
+        }
         // Each meeting is judged once: from the pieces that end at a shared vertex (which have the smallest
         // numbers of the pieces there), and in the cell that holds it, which both pieces reach.
         const Where Wa = Snap(T, Lu, Tol), Wb = Snap(S, Lv, Tol);
