@@ -19,8 +19,10 @@ constexpr double AngleTolerance = 1e-9;
 constexpr Real UnitRatioTolerance = 1e-12L;
 // Bisection halves the bracket of the dimension this often: far below the last bit of a Real.
 constexpr int DimensionSteps = 200;
-// Grid cells are the median piece long, but at least this fraction of the mean piece, which bounds how
-// many cells one long piece passes.
+// Grid cells are this fraction of the median piece long: smaller cells hold fewer pairs, but each piece
+// passes more of them. They are at least a fraction of the mean piece, which bounds how many cells one long
+// piece passes.
+constexpr double CellPerMedianPiece = 0.7;
 constexpr double MinCellPerMeanPiece = 1.0 / 8;
 // Fractions of a cell by which the grid is shifted, far from simple ratios: lattice curves put many
 // vertices on multiples of the piece length, and a grid off them keeps those vertices inside cells.
@@ -246,7 +248,8 @@ class ContactFinder {
         }
         const auto Middle = Kept.begin() + static_cast<std::ptrdiff_t>(Kept.size() / 2);
         std::nth_element(Kept.begin(), Middle, Kept.end());
-        Cell = std::max(*Middle, MinCellPerMeanPiece * KeptTotal / static_cast<double>(Kept.size()));
+        Cell = std::max(CellPerMedianPiece * *Middle,
+                        MinCellPerMeanPiece * KeptTotal / static_cast<double>(Kept.size()));
         OriginX = Pieces.front().S.X;
         OriginY = Pieces.front().S.Y;
         for (const Piece& P : Pieces) {
