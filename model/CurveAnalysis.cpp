@@ -195,6 +195,7 @@ class ContactFinder {
     std::vector<Piece> Pieces;
     bool DoubleIsEnough = false;
     double Cell = 1;
+    double InvCell = 1;
     double OriginX = 0, OriginY = 0;
     std::vector<std::uint32_t> BucketStart; // the entries of bucket B are Sorted[BucketStart[B] ..]
     std::vector<Entry> Sorted;
@@ -258,6 +259,7 @@ class ContactFinder {
         }
         OriginX -= 2 * Cell;
         OriginY -= 2 * Cell;
+        InvCell = 1 / Cell;
         OriginX -= GridShiftX * Cell;
         OriginY -= GridShiftY * Cell;
         return true;
@@ -269,34 +271,39 @@ class ContactFinder {
     }
 
     std::uint64_t CellOf(Vec P) const {
-        return CellKey(Floor((P.X - OriginX) / Cell), Floor((P.Y - OriginY) / Cell));
+        return CellKey(Floor((P.X - OriginX) * InvCell), Floor((P.Y - OriginY) * InvCell));
     }
 
     // Calls Emit(key) for every grid cell the piece, widened by its margin, passes through, column by column.
     template <typename F> void CellsOf(const Piece& P, F&& Emit) const {
-        double X0 = (P.S.X - OriginX) / Cell, Y0 = (P.S.Y - OriginY) / Cell;
-        double X1 = X0 + P.D.X / Cell, Y1 = Y0 + P.D.Y / Cell;
+        double X0 = (P.S.X - OriginX) * InvCell, Y0 = (P.S.Y - OriginY) * InvCell;
+        double X1 = X0 + P.D.X * InvCell, Y1 = Y0 + P.D.Y * InvCell;
         if (X1 < X0) {
             std::swap(X0, X1);
             std::swap(Y0, Y1);
         }
-        const double Pad = P.Margin / Cell;
-        const auto YAt = [&](double X) {
-            const double T = X1 > X0 ? std::clamp((X - X0) / (X1 - X0), 0.0, 1.0) : 0.0;
-            return Y0 + T * (Y1 - Y0);
-        };
+        const double Pad = P.Margin * InvCell;
         const auto FirstColumn = Floor(X0 - Pad);
         const auto LastColumn = Floor(X1 + Pad);
-        for (std::int64_t Cx = FirstColumn; Cx <= LastColumn; ++Cx) {
-            double Ya = Y0, Yb = Y1;
-            if (X1 > X0) {
-                Ya = YAt(static_cast<double>(Cx) - Pad);
-                Yb = YAt(static_cast<double>(Cx + 1) + Pad);
-            }
-            const auto FirstRow = Floor(std::min(Ya, Yb) - Pad);
+        const auto Rows = [&](std::int64_t Cx, double Ya, double Yb) {
             const auto LastRow = Floor(std::max(Ya, Yb) + Pad);
-            for (std::int64_t Cy = FirstRow; Cy <= LastRow; ++Cy)
+            for (std::int64_t Cy = Floor(std::min(Ya, Yb) - Pad); Cy <= LastRow; ++Cy)
                 Emit(CellKey(Cx, Cy));
+        };
+        if (FirstColumn == LastColumn) {
+            Rows(FirstColumn, Y0, Y1);
+            return;
+        }
+        // A piece upright (or nearly) reaches its neighbouring columns by its margin only, over its whole
+        // height.
+        const double Slope = (Y1 - Y0) / (X1 - X0);
+        const bool Upright = !std::isfinite(Slope);
+        const auto YAt = [&](double X) { return Y0 + (std::clamp(X, X0, X1) - X0) * Slope; };
+        for (std::int64_t Cx = FirstColumn; Cx <= LastColumn; ++Cx) {
+            if (Upright)
+                Rows(Cx, Y0, Y1);
+            else
+                Rows(Cx, YAt(static_cast<double>(Cx) - Pad), YAt(static_cast<double>(Cx + 1) + Pad));
         }
     }
 
