@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "CurveAnalysis.h"
 #include "Expansion.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <span>
 
 namespace {
 
@@ -28,5 +33,72 @@ void BM_BuildCurve(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations() * (Line.Count + 1));
 }
 BENCHMARK(BM_BuildCurve)->Args({2, 17})->Args({3, 11})->Args({20, 4})->Unit(benchmark::kMillisecond);
+
+// The curves the self-contact test is timed on, by number: 0 the Heighway dragon at depth 17 (131,072
+// pieces, touching at its corners), 1 the terdragon at depth 11 (177,147 pieces on a triangular lattice,
+// up to three passes a vertex), 2 the zig-zag of three segments at depth 11 (177,147 pieces, no contact).
+struct ContactCurve {
+    Generator Gen;
+    int Depth;
+};
+
+Generator Through3(TFPoint P1, TFPoint P2, std::array<TSegAttr, 3> Attrs) {
+    Generator G;
+    G.SegCount = 3;
+    G.GenPts[1] = P1;
+    G.GenPts[2] = P2;
+    G.GenPts[3] = FPoint(1, 0);
+    for (int K = 0; K < 3; ++K)
+        G.SegAttr[K] = Attrs[K];
+    G.Normalize();
+    return G;
+}
+
+ContactCurve ContactCase(std::int64_t Which) {
+    if (Which == 0) {
+        Generator G;
+        G.SegCount = 2;
+        G.GenPts[1] = FPoint(0.5L, 0.5L);
+        G.GenPts[2] = FPoint(1, 0);
+        G.SegAttr[1] = MakeAttr(1, -1);
+        G.Normalize();
+        return {G, 17};
+    }
+    if (Which == 1) {
+        const Real H = std::sqrt(Real{3}) / 6;
+        return {Through3(FPoint(0.5L, H), FPoint(0.5L, -H), {MakeAttr(1, 1), MakeAttr(1, 1), MakeAttr(1, 1)}),
+                11};
+    }
+    return {ZigZag(3), 11};
+}
+
+// The curve is built once; only the contact search is timed. Its reference is BM_BuildCurve on the same
+// curve in the same run.
+void BM_SelfContact(benchmark::State& State) {
+    const ContactCurve C = ContactCase(State.range(0));
+    Tpolyline Line;
+    BuildCurve(C.Gen, Line, C.Depth);
+    const std::span<const TFPoint> Pts(Line.Pts.data(), static_cast<std::size_t>(Line.Count) + 1);
+    SelfContact Kind = SelfContact::None;
+    for (auto _ : State) {
+        Kind = FindSelfContact(Pts).Kind;
+        benchmark::DoNotOptimize(Kind);
+    }
+    State.counters["pieces"] = Line.Count;
+    State.counters["kind"] = static_cast<double>(Kind);
+}
+BENCHMARK(BM_SelfContact)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Reference for BM_SelfContact: expanding the same curves.
+void BM_ContactCurveBuild(benchmark::State& State) {
+    const ContactCurve C = ContactCase(State.range(0));
+    Tpolyline Line;
+    for (auto _ : State) {
+        BuildCurve(C.Gen, Line, C.Depth);
+        benchmark::DoNotOptimize(Line.Pts.data());
+    }
+    State.counters["pieces"] = Line.Count;
+}
+BENCHMARK(BM_ContactCurveBuild)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

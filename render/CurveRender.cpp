@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveRender.h"
 
+#include "CurveAnalysis.h"
 #include "CurvePicture.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
+#include "InfoJson.h"
 #include "Viewport.h"
 
 #include <QBuffer>
@@ -201,9 +203,12 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         }
     }
 
-    if (Options.Points)
+    if (Options.Points) {
         PrintPoints(Line, Out);
-    else if (Options.Format == OutputFormat::None)
+    } else if (Options.Info) {
+        const std::string Json = InfoJson(AnalyseCurve(Gen, Options.Depth, Line));
+        std::fwrite(Json.data(), 1, Json.size(), Out);
+    } else if (Options.Format == OutputFormat::None) {
         Print(Out, Options.Input +
                        QStringLiteral(": %1 %2, depth %3, %4 points, x %5 to %6, y %7 to %8")
                            .arg(Gen.SegCount)
@@ -212,6 +217,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                            .arg(Line.Count + 1)
                            .arg(RealText(Line.MinX), RealText(Line.MaxX), RealText(Line.MinY),
                                 RealText(Line.MaxY)));
+    }
     if (std::fflush(Out) != 0 || std::ferror(Out) != 0) {
         Complain(Err, QStringLiteral("cannot write to standard output"));
         return ExitFileError;

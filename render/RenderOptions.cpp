@@ -80,12 +80,13 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Background(QStringLiteral("background"), {}, QStringLiteral("C"));
     const QCommandLineOption Color(QStringLiteral("color"), {}, QStringLiteral("C"));
     const QCommandLineOption Points(QStringLiteral("points"));
+    const QCommandLineOption Info(QStringLiteral("info"));
     const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption Version(QStringLiteral("version"));
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Help, Version});
+    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -159,6 +160,9 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     }
     Options.Fit = Parser.isSet(Fit);
     Options.Points = Parser.isSet(Points);
+    Options.Info = Parser.isSet(Info);
+    if (Options.Points && Options.Info)
+        return Refused(QStringLiteral("--info and --points both print to standard output: choose one."));
     return ParsedArguments{ParseOutcome::Render, Options, {}};
 }
 
@@ -188,11 +192,21 @@ Options:
       --color C        curve colour #RRGGBB (default %2)
       --points         print the curve's points, one "X Y" line each, in curve
                        order; every number reads back to the same extended real
+      --info           print the curve's facts as one JSON object: "segments",
+                       "replaced", "depth", "pieces", "similarity_dimension"
+                       (null when the copies do not shrink), "plane_filling",
+                       "length" (relative to the base line), "self_contact"
+                       ("none", "touching", "crossing" or "overlapping", the
+                       worst found), "first_contact" (null, or {"pieces": [i, j],
+                       "point": [x, y]}, piece i running from point i to point
+                       i + 1 of --points) and "bounds" [minx, miny, maxx, maxy];
+                       numbers have 17 significant digits. Points closer than
+                       1e-9 of the shorter piece's length count as one
   -h, --help           show this help and exit
       --version        show the version and exit
 
 FILE.kvl may be - to read the generator from standard input.
-Without --output and --points a one-line summary is printed.
+Without --output, --points and --info a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
 written, 2 for bad arguments or a depth too deep for the file.
 

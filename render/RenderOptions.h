@@ -34,6 +34,7 @@ struct RenderOptions {
     TColor BackColor = DefaultBackColor;
     TColor PenColor = DefaultPenColor;
     bool Points = false;
+    bool Info = false; // print the curve's facts as JSON
 
     friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };

@@ -418,6 +418,7 @@ void TMainform::ResetView() {
 
 void TMainform::BuildCurve() {
     ::BuildCurve(Gen, PLine, Depth, [this] { DrawCurve(); });
+    CurveInfoChanged();
 }
 
 void TMainform::DrawCurve() {
@@ -462,6 +463,7 @@ void TMainform::DrawEditor() {
     Editor.DrawEditor(
         Gen, View, [this] { UpdateDepthButtons(); }, LiveLayer());
     Img1->SetPicture(Editor.Image());
+    CurveInfoChanged();
 }
 
 void TMainform::UpdateDepthButtons() {

@@ -22,6 +22,7 @@
 #include <optional>
 
 class BevelPanel;
+class CurveInfoWindow;
 class DialogSeam;
 class HelpWindow;
 class ImageView;
@@ -110,7 +111,8 @@ class TMainform : public QMainWindow {
     QAction* ImDeletePoint = nullptr;
     std::array<QAction*, 5> AttributeItems{}; // N1, N2, N4, N5, N3 in menu order
     std::unique_ptr<ViewMenu> PopupView;
-    HelpWindow* Help = nullptr; // made when first asked for
+    HelpWindow* Help = nullptr;           // made when first asked for
+    CurveInfoWindow* CurveInfo = nullptr; // made when first asked for
 
     // Commands and operations.
     void InitData();
@@ -166,6 +168,9 @@ class TMainform : public QMainWindow {
     // image, otherwise in the image's middle.
     void OpenViewMenu(std::optional<QPoint> Global = std::nullopt);
     void ShowHelp();
+    // 曲線の情報: opens the window of the curve's facts, which follows the generator and the depth.
+    void ShowCurveInfo();
+    void CurveInfoChanged();
     void SavePictureClick();
     // The depth of the live curve: the last depth button's, lowered to the deepest depth offered; before
     // any button, the deepest offered depth of at most LiveStartPieces pieces.

@@ -206,6 +206,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
 void TMainform::Img1MouseUp(QMouseEvent*) {
     RedrawDrag();
     Dragging = false;
+    CurveInfoChanged(); // the end of a drag: the facts of where it ended, without waiting
     if (PressStart) {
         History.Record(*PressStart, Gen);
         PressStart.reset();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TMainform.h"
 
+#include "CurveInfoWindow.h"
 #include "HelpWindow.h"
 #include "ImageView.h"
 #include "LiveCurve.h"
@@ -107,4 +108,18 @@ void TMainform::RedrawDrag() {
     DrawEditor();
     Editor.MarkPoint(Gen, View, HitPt);
     Img1->SetPicture(Editor.Image());
+}
+
+void TMainform::ShowCurveInfo() {
+    if (!CurveInfo)
+        CurveInfo = new CurveInfoWindow(this);
+    CurveInfo->show();
+    CurveInfoChanged();
+    CurveInfo->raise();
+    CurveInfo->activateWindow();
+}
+
+void TMainform::CurveInfoChanged() {
+    if (CurveInfo)
+        CurveInfo->Request(Gen, Depth, Dragging);
 }

@@ -47,6 +47,19 @@ Generator Zigzag() {
     return G;
 }
 
+// Four plain segments drawn as a figure eight: segment 2 crosses segment 0 at (1/8, 1/8).
+Generator FigureEight() {
+    Generator G;
+    G.SegCount = 4;
+    const TFPoint Vertices[] = {{0, 0}, {0.5L, 0.5L}, {0.5L, -0.25L}, {0, 0.25L}, {1, 0}};
+    for (std::int32_t K = 0; K <= 4; ++K) {
+        G.GenPts[K] = Vertices[K];
+        G.SegAttr[K] = MakeAttr(0, 1);
+    }
+    G.Normalize();
+    return G;
+}
+
 class RenderProgram : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -57,6 +70,7 @@ class RenderProgram : public ::testing::Test {
         Put("tent.kvl", *WriteGenerator(Tent(MakeAttr(1, 1))));
         Put("tent-reverse.kvl", *WriteGenerator(Tent(MakeAttr(1, -1))));
         Put("zigzag.kvl", *WriteGenerator(Zigzag()));
+        Put("figure-eight.kvl", *WriteGenerator(FigureEight()));
         Put("wrong-header.kvl", "kurvilon" + Default.substr(Default.find('\r')));
         std::string TooMany = Default;
         TooMany.replace(TooMany.find("Data\r\n1\r\n") + 6, 1, "21");
@@ -220,6 +234,32 @@ const ExitCase ExitCases[] = {
      0,
      {},
      "0 0\n-0.25 0.25\n0 0.5\n0.25 0.25\n0.5 0.5\n0.75 0.25\n0.5 0\n0.75 -0.25\n1 0\n"},
+    {"InfoWithPoints", {"--info", "--points", "default.kvl"}, 2, {"--info and --points", Usage}},
+    {"InfoOfDefault",
+     {"--info", "default.kvl"},
+     0,
+     {},
+     "{\n  \"segments\": 1,\n  \"replaced\": 1,\n  \"depth\": 1,\n  \"pieces\": 1,\n"
+     "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 1,\n"
+     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [0, 0, 1, 0]\n}\n"},
+    // Length sqrt(2) / 2 + 3 / 4 + sqrt(2) / 2 + sqrt(17) / 4 = 3.19498996877751018...; D = 1 without a
+    // replaced segment.
+    {"InfoOfAFigureEight",
+     {"--info", "-d", "2", "figure-eight.kvl"},
+     0,
+     {},
+     "{\n  \"segments\": 4,\n  \"replaced\": 0,\n  \"depth\": 2,\n  \"pieces\": 4,\n"
+     "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 3.1949899687775102,\n"
+     "  \"self_contact\": \"crossing\",\n  \"first_contact\": {\"pieces\": [0, 2], \"point\": [0.125, "
+     "0.125]},\n"
+     "  \"bounds\": [0, -0.25, 1, 0.5]\n}\n"},
+    {"InfoOfTentAtDepth3",
+     {"--info", "-d", "3", "tent.kvl"},
+     0,
+     {},
+     "{\n  \"segments\": 2,\n  \"replaced\": 2,\n  \"depth\": 3,\n  \"pieces\": 8,\n"
+     "  \"similarity_dimension\": 2,\n  \"plane_filling\": true,\n  \"length\": 2.8284271247461901,\n"
+     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [-0.25, 0, 1.25, 0.75]\n}\n"},
 };
 
 class ExitStatus : public RenderProgram, public ::testing::WithParamInterface<ExitCase> {};
@@ -259,6 +299,22 @@ std::vector<QString> PolylinesOf(const QByteArray& Svg) {
     for (auto It = Polyline.globalMatch(QString::fromUtf8(Svg)); It.hasNext();)
         Out.push_back(It.next().captured(1));
     return Out;
+}
+
+// Qt switches the C library to the user's locale; the JSON keeps its points (CTest's German storage run
+// tells whether that locale exists on the machine).
+TEST_F(RenderProgram, InfoNumbersKeepTheirPointInAGermanLocale) {
+    QProcess P;
+    P.setWorkingDirectory(Scratch->path());
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    P.setProcessEnvironment(Env);
+    P.start(QStringLiteral(KURVILON_RENDER_EXE), {"--info", "-o", "eight.png", "figure-eight.kvl"});
+    ASSERT_TRUE(P.waitForFinished(-1));
+    const std::string Out = P.readAllStandardOutput().toStdString();
+    EXPECT_NE(Out.find("\"length\": 3.1949899687775102,"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("\"bounds\": [0, -0.25, 1, 0.5]"), std::string::npos) << Out;
 }
 
 TEST_F(RenderProgram, SvgOfTheDefaultGeneratorInTheDefaultView) {

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "InfoJson.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// Room for a long double with InfoDigits digits, its sign, point and exponent.
+constexpr int NumberChars = 40;
+
+std::string Number(Real V) {
+    char Buf[NumberChars];
+    const std::to_chars_result R =
+        std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, InfoDigits);
+    return std::string(Buf, R.ptr);
+}
+
+std::string List(std::initializer_list<std::string> Items) {
+    std::string Out = "[";
+    for (const std::string& Item : Items)
+        Out += (Out.size() > 1 ? ", " : "") + Item;
+    return Out + "]";
+}
+
+const char* ContactWord(SelfContact Kind) {
+    switch (Kind) {
+    case SelfContact::Touching:
+        return "touching";
+    case SelfContact::Crossing:
+        return "crossing";
+    case SelfContact::Overlapping:
+        return "overlapping";
+    case SelfContact::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
+
+std::string InfoJson(const CurveAnalysis& A) {
+    std::string First = "null";
+    if (A.Contact.First) {
+        const ContactPoint& C = *A.Contact.First;
+        First = "{\"pieces\": " + List({std::to_string(C.First), std::to_string(C.Second)}) +
+                ", \"point\": " + List({Number(C.Point.X), Number(C.Point.Y)}) + "}";
+    }
+    const std::pair<const char*, std::string> Members[] = {
+        {"segments", std::to_string(A.Segments)},
+        {"replaced", std::to_string(A.Replaced)},
+        {"depth", std::to_string(A.Depth)},
+        {"pieces", std::to_string(A.Pieces)},
+        {"similarity_dimension", A.SimilarityDimension ? Number(*A.SimilarityDimension) : "null"},
+        {"plane_filling", A.PlaneFilling ? "true" : "false"},
+        {"length", Number(A.Length)},
+        {"self_contact", std::string("\"") + ContactWord(A.Contact.Kind) + "\""},
+        {"first_contact", First},
+        {"bounds", List({Number(A.MinX), Number(A.MinY), Number(A.MaxX), Number(A.MaxY)})},
+    };
+    std::string Out = "{";
+    for (const auto& [Key, Value] : Members)
+        Out += std::string(Out.size() > 1 ? "," : "") + "\n  \"" + Key + "\": " + Value;
+    return Out + "\n}\n";
+}

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CurveInfoWindow.h"
+#include "Expansion.h"
+#include "HelpWindow.h"
+#include "ImageView.h"
+#include "ScriptedDialogs.h"
+#include "TMainform.h"
+#include "ViewMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int WaitLimitMs = 20000;
+
+class CurveInfoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Window = std::make_unique<TMainform>(Dialogs);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    // Lets the analysis thread finish and its result arrive.
+    CurveInfoWindow* Settled() const {
+        CurveInfoWindow* Info = Window->CurveInfo;
+        for (int Waited = 0; Info && Info->Busy() && Waited < WaitLimitMs; Waited += 10)
+            QTest::qWait(10);
+        EXPECT_TRUE(Info && !Info->Busy());
+        return Info;
+    }
+
+    // What the window must show: the current generator at the current depth, analysed directly.
+    CurveAnalysis Expected() const {
+        const std::int32_t Depth = std::max(Window->Depth, 1);
+        Tpolyline Line;
+        BuildCurve(Window->Gen, Line, Depth);
+        return AnalyseCurve(Window->Gen, Depth, Line);
+    }
+
+    QPoint Pixel(int Vertex) const {
+        const ScreenPoint S =
+            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
+        return Window->Img1->mapTo(Window.get(), QPoint(S.X, S.Y));
+    }
+
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<TMainform> Window;
+};
+
+TEST_F(CurveInfoTest, KeyIOpensItBesideTheWindowAndItFollowsGeneratorAndDepth) {
+    QTest::keyClick(Window.get(), Qt::Key_I);
+    ASSERT_NE(Window->CurveInfo, nullptr);
+    EXPECT_TRUE(Window->CurveInfo->isVisible());
+    EXPECT_FALSE(Window->CurveInfo->isModal());
+    ASSERT_TRUE(Settled()->Shown().has_value());
+    EXPECT_EQ(*Window->CurveInfo->Shown(), Expected());
+
+    // The Heighway dragon's generator, edited as the editor does it, then drawn at depth 10.
+    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.5L));
+    Window->Gen.SegAttr[1] = MakeAttr(1, -1);
+    Window->DrawEditor();
+    EXPECT_EQ(*Settled()->Shown(), Expected());
+    EXPECT_EQ(Window->CurveInfo->Shown()->Segments, 2);
+    Window->DepthButtons[10]->click();
+    const CurveAnalysis Dragon = Expected();
+    EXPECT_EQ(*Settled()->Shown(), Dragon);
+    EXPECT_EQ(Dragon.Contact.Kind, SelfContact::Touching);
+    EXPECT_EQ(Window->CurveInfo->RowText(6), CurveInfoWindow::ContactText(SelfContact::Touching));
+
+    // In the view menu and in the help, and Esc closes it.
+    bool InMenu = false;
+    for (const QAction* A : Window->PopupView->Menu()->actions())
+        InMenu = InMenu || A->text() == QStringLiteral("曲線の情報…");
+    EXPECT_TRUE(InMenu);
+    EXPECT_TRUE(HelpWindow::HelpText(Window->Keys).contains(QStringLiteral("曲線の情報")));
+    QTest::keyClick(Window->CurveInfo, Qt::Key_Escape);
+    EXPECT_FALSE(Window->CurveInfo->isVisible());
+}
+
+// However often a drag asks, the window ends with the facts of where the drag ended.
+TEST_F(CurveInfoTest, ADragEndsWithTheFactsOfItsLastPosition) {
+    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.3L));
+    Window->DrawEditor();
+    Window->DepthButtons[6]->click();
+    Window->SBEdit->click();
+    Window->ShowCurveInfo();
+    Settled();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+    QWindow* Handle = Window->windowHandle();
+    QPoint At = Pixel(1);
+    QTest::mouseMove(Handle, At);
+    QTest::mousePress(Handle, Qt::LeftButton, {}, At);
+    for (int Step = 0; Step < 12; ++Step) {
+        At += QPoint(3, -2);
+        QTest::mouseMove(Handle, At);
+    }
+    QTest::mouseRelease(Handle, Qt::LeftButton, {}, At);
+    EXPECT_NE(Window->Gen.GenPts[1], FPoint(0.5L, 0.3L)) << "the vertex was dragged";
+    EXPECT_EQ(*Settled()->Shown(), Expected());
+}
+
+// Hidden, it costs nothing: requests wait until it is shown again.
+TEST_F(CurveInfoTest, HiddenItComputesNothingUntilShown) {
+    Window->ShowCurveInfo();
+    Settled();
+    Window->CurveInfo->hide();
+    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.5L));
+    Window->DrawEditor();
+    EXPECT_TRUE(Window->CurveInfo->Busy()) << "waiting, not running";
+    EXPECT_NE(*Window->CurveInfo->Shown(), Expected());
+    Window->ShowCurveInfo();
+    EXPECT_EQ(*Settled()->Shown(), Expected());
+}
+
+} // namespace

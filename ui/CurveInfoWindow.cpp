@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CurveInfoWindow.h"
+
+#include "Expansion.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace {
+
+const QString Title = QStringLiteral("曲線の情報");
+// Digits of the reals shown: as many as a double holds.
+constexpr int ShownDigits = 15;
+
+const char16_t* const RowNames[] = {
+    u"線分",     u"ネストの深さ", u"直線の数", u"相似次元", u"平面充填", u"長さ（基線を 1 として）",
+    u"自己接触", u"最初の接触",   u"x の範囲", u"y の範囲",
+};
+static_assert(std::size(RowNames) == CurveInfoWindow::Rows);
+
+QString Number(Real V) {
+    return QString::number(static_cast<double>(V), 'g', ShownDigits);
+}
+
+QString Count(std::int64_t N) {
+    return QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(N));
+}
+
+} // namespace
+
+CurveInfoWindow::CurveInfoWindow(QWidget* Parent) : QDialog(Parent), Line(std::make_unique<Tpolyline>()) {
+    setObjectName(QStringLiteral("CurveInfoWindow"));
+    setWindowTitle(Title + QStringLiteral(" - Kurvilon"));
+    setModal(false);
+    auto* Layout = new QVBoxLayout(this);
+    auto* Form = new QFormLayout;
+    for (int R = 0; R < Rows; ++R) {
+        Values[R] = new QLabel(this);
+        Values[R]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Form->addRow(QString::fromUtf16(RowNames[R]) + QStringLiteral("："), Values[R]);
+    }
+    Layout->addLayout(Form);
+    Note = new QLabel(this);
+    Note->setWordWrap(true);
+    Layout->addWidget(Note);
+    auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    Layout->addWidget(Buttons);
+
+    Pool.setMaxThreadCount(1);
+    Throttle.setSingleShot(true);
+    connect(&Throttle, &QTimer::timeout, this, [this] { Schedule(); });
+    Present();
+}
+
+CurveInfoWindow::~CurveInfoWindow() {
+    Closing = true;
+    Pool.waitForDone();
+}
+
+void CurveInfoWindow::Request(const Generator& Gen, std::int32_t Depth, bool Dragging) {
+    const Job J{Gen, std::max(Depth, 1)};
+    if (!Pending && Latest == J)
+        return;
+    Pending = J;
+    PendingDragging = Dragging;
+    Schedule();
+}
+
+void CurveInfoWindow::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    Schedule();
+}
+
+// Starts the pending job unless one runs, or a drag asks to wait for the rest of the interval.
+void CurveInfoWindow::Schedule() {
+    if (!Pending || Running || !isVisible())
+        return;
+    if (PendingDragging && SinceStart.isValid() && SinceStart.elapsed() < RefreshInterval) {
+        if (!Throttle.isActive())
+            Throttle.start(RefreshInterval - static_cast<int>(SinceStart.elapsed()));
+        return;
+    }
+    Throttle.stop();
+    Start();
+}
+
+void CurveInfoWindow::Start() {
+    const Job J = *Pending;
+    Pending.reset();
+    Latest = J;
+    Running = true;
+    SinceStart.start();
+    Present();
+    Pool.start([this, J] {
+        BuildCurve(J.Gen, *Line, J.Depth);
+        const CurveAnalysis A = AnalyseCurve(J.Gen, J.Depth, *Line, &Closing);
+        QMetaObject::invokeMethod(
+            this, [this, A] { Finished(A); }, Qt::QueuedConnection);
+    });
+}
+
+void CurveInfoWindow::Finished(const CurveAnalysis& A) {
+    Running = false;
+    Facts = A;
+    Present();
+    Schedule();
+}
+
+QString CurveInfoWindow::ContactText(SelfContact Kind) {
+    switch (Kind) {
+    case SelfContact::Touching:
+        return QStringLiteral("接する（交わらずに触れる）");
+    case SelfContact::Crossing:
+        return QStringLiteral("交差する");
+    case SelfContact::Overlapping:
+        return QStringLiteral("重なる（同じ所を二度通る）");
+    case SelfContact::None:
+        break;
+    }
+    return QStringLiteral("なし");
+}
+
+QString CurveInfoWindow::RowText(int Row) const {
+    return Row >= 0 && Row < Rows ? Values[Row]->text() : QString();
+}
+
+void CurveInfoWindow::Present() {
+    if (!Facts) {
+        for (QLabel* V : Values)
+            V->setText(QStringLiteral("—"));
+    } else {
+        const CurveAnalysis& A = *Facts;
+        Values[0]->setText(QStringLiteral("%1 本（置き換える線分 %2 本）").arg(A.Segments).arg(A.Replaced));
+        Values[1]->setText(QString::number(A.Depth));
+        Values[2]->setText(A.Pieces == std::numeric_limits<std::int32_t>::max()
+                               ? Count(A.Pieces) + QStringLiteral(" 以上")
+                               : Count(A.Pieces));
+        Values[3]->setText(A.SimilarityDimension ? Number(*A.SimilarityDimension)
+                                                 : QStringLiteral("なし（縮まない写しがある）"));
+        Values[4]->setText(A.PlaneFilling ? QStringLiteral("はい") : QStringLiteral("いいえ"));
+        Values[5]->setText(Number(A.Length));
+        const bool Known = A.Complete;
+        Values[6]->setText(Known ? ContactText(A.Contact.Kind) : QStringLiteral("—"));
+        Values[7]->setText(Known && A.Contact.First
+                               ? QStringLiteral("直線 %1 と %2、点 (%3, %4)")
+                                     .arg(A.Contact.First->First)
+                                     .arg(A.Contact.First->Second)
+                                     .arg(Number(A.Contact.First->Point.X), Number(A.Contact.First->Point.Y))
+                               : QStringLiteral("—"));
+        const QString Span = QStringLiteral("%1 ～ %2");
+        Values[8]->setText(Known ? Span.arg(Number(A.MinX), Number(A.MaxX)) : QStringLiteral("—"));
+        Values[9]->setText(Known ? Span.arg(Number(A.MinY), Number(A.MaxY)) : QStringLiteral("—"));
+    }
+    QString Text;
+    if (Facts && !Facts->Complete)
+        Text = QStringLiteral("曲線が点の上限 %1 点を超えるため、自己接触と範囲は調べていません。")
+                   .arg(Count(Tpolyline::Capacity));
+    if (Busy())
+        Text += (Text.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("計算中…");
+    Note->setText(Text);
+}

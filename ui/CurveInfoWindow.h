@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CurveAnalysis.h"
+#include "Generator.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+// 曲線の情報: the facts of the current generator's curve at the current depth, in a window beside the main
+// one that does not block it. The curve is expanded and analysed on a thread of its own, so the main
+// window never waits for it; while the user drags, at most one analysis starts every RefreshInterval.
+class CurveInfoWindow : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int RefreshInterval = 100; // milliseconds
+    static constexpr int Rows = 10;
+
+    explicit CurveInfoWindow(QWidget* Parent = nullptr);
+    ~CurveInfoWindow() override;
+
+    // The generator or the depth may have changed. Nothing is computed while the window is hidden.
+    void Request(const Generator& Gen, std::int32_t Depth, bool Dragging);
+
+    // What the window shows; none before the first analysis has finished.
+    const std::optional<CurveAnalysis>& Shown() const { return Facts; }
+    // Whether an analysis is running or waiting to start.
+    bool Busy() const { return Running || Pending.has_value(); }
+    // The text of each row, for tests and for copying.
+    QString RowText(int Row) const;
+
+    static QString ContactText(SelfContact Kind);
+
+  protected:
+    void showEvent(QShowEvent* Event) override;
+
+  private:
+    struct Job {
+        Generator Gen;
+        std::int32_t Depth = 1;
+
+        friend bool operator==(const Job&, const Job&) = default;
+    };
+
+    void Schedule();
+    void Start();
+    void Finished(const CurveAnalysis& A);
+    void Present();
+
+    std::array<QLabel*, Rows> Values{};
+    QLabel* Note = nullptr;
+
+    std::optional<Job> Pending; // asked for, not yet started
+    bool PendingDragging = false;
+    std::optional<Job> Latest; // the last one started
+    bool Running = false;
+    std::optional<CurveAnalysis> Facts;
+    QElapsedTimer SinceStart;
+    QTimer Throttle;
+    // Touched only by the one job that runs at a time.
+    std::unique_ptr<Tpolyline> Line;
+    std::atomic<bool> Closing{false}; // ends a running analysis early when the window goes
+    QThreadPool Pool;
+};
