@@ -11,6 +11,4 @@ struct TFPoint {
     friend bool operator==(const TFPoint&, const TFPoint&) = default;
 };
 
-constexpr TFPoint FPoint(Real X, Real Y) {
-    return TFPoint{X, Y};
-}
+constexpr TFPoint FPoint(Real X, Real Y) { return TFPoint{X, Y}; }
