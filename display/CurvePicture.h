@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "CurveDrawer.h"
 #include "RecordingCanvas.h"
 #include "TColor.h"
 #include "Tpolyline.h"
@@ -22,10 +23,6 @@ struct CurveSettings {
 
 // Picture units drawn beyond the picture's right and bottom edges by the background fill.
 constexpr int BackgroundOverhang = 500;
-// Points per Polyline call; consecutive runs share their end points.
-constexpr int MaxRunPoints = 50;
-// Curve pieces further than this outside the picture are cut off before rounding.
-constexpr int ClipGuard = 1000;
 
 // A new picture MetaWidth x View.MetaHeight: the background, then the curve in the settings' pen.
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings);
