@@ -30,16 +30,37 @@ RecordingCanvas NewCurvePicture(const Tpolyline& Line, const Viewport& View) {
     return Meta;
 }
 
-void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View,
-                       const CurveSettings& Settings) {
+void PaintBackground(Canvas& C, const Viewport& View, const CurveSettings& Settings) {
     C.SetBrushStyle(BrushStyle::Solid);
     C.SetPenColor(Settings.PenColor);
     C.SetBrushColor(Settings.BackColor);
     C.SetPenWidth(Settings.PenWidthItem * PenUnitsPerItem);
     C.FillRect(0, 0, MetaWidth + BackgroundOverhang, View.MetaHeight + BackgroundOverhang);
+}
+
+void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View,
+                       const CurveSettings& Settings) {
+    PaintBackground(C, View, Settings);
     Draw(Line, C, View, Settings.AutoFit);
 }
 } // namespace
+
+bool PaintStreamedCurve(Canvas& C, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                        const CurveSettings& Settings) {
+    PaintBackground(C, View, Settings);
+    CurveDrawer Drawer(C, View, Settings.AutoFit, Box);
+    const bool Complete = Source(Drawer);
+    Drawer.Finish();
+    return Complete;
+}
+
+QImage DrawStreamedCurveImage(const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                              const CurveSettings& Settings, QSize Size, int Threads) {
+    RecordingCanvas Picture(MetaWidth, View.MetaHeight);
+    LivePicture Live(Picture, Size, Threads, false);
+    PaintStreamedCurve(Live, Source, Box, View, Settings);
+    return Live.TakeImage();
+}
 
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings) {
     RecordingCanvas Meta = NewCurvePicture(Line, View);

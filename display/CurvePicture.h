@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+
 // The settings of the curve picture that the window's pen panel holds.
 struct CurveSettings {
     TColor BackColor = DefaultBackColor;
@@ -36,6 +38,19 @@ struct CurveDrawing {
 CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
                                       const CurveSettings& Settings, QSize Size,
                                       int Threads = DefaultThreads());
+
+// Hands a curve's points in order to the sink, e.g. through StreamCurve; false when the sink stopped it.
+using CurveSource = std::function<bool(CurveSink&)>;
+
+// DrawCurvePicture's operations for a curve that is not stored but streamed from Source, on any canvas
+// (one that writes them out as they come keeps memory flat). Box is the bounding box the store would
+// hold for the curve, from a first pass; only AutoFit reads it. Returns what Source returned.
+bool PaintStreamedCurve(Canvas& C, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                        const CurveSettings& Settings);
+// The image DrawCurvePictureAndImage gives for the curve, pixel for pixel, without keeping the picture:
+// memory is the image and the raster's coverage, whatever the number of points.
+QImage DrawStreamedCurveImage(const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                              const CurveSettings& Settings, QSize Size, int Threads = DefaultThreads());
 
 // Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
 // and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.
