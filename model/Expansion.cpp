@@ -538,7 +538,7 @@ void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
         CurveChanged();
 }
 
-std::int32_t PointCount(const Generator& Gen, std::int32_t N) {
+Real PieceCount(const Generator& Gen, std::int32_t N) {
     Real b = 0, c = 0;
     for (int k = 0; k < Gen.SegCount; ++k) {
         if (Gen.SegAttr[k].Side == 0)
@@ -549,6 +549,11 @@ std::int32_t PointCount(const Generator& Gen, std::int32_t N) {
     Real x = 1;
     for (int i = 0; i < N; ++i)
         x = b * x + c;
+    return x;
+}
+
+std::int32_t PointCount(const Generator& Gen, std::int32_t N) {
+    Real x = PieceCount(Gen, N);
     if (x > 2147483647.0L)
         x = 2147483647.0L;
     return static_cast<std::int32_t>(std::llrint(x));

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveRender.h"
 
+#include "CurveBounds.h"
 #include "CurvePicture.h"
+#include "CurveStream.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
+#include "PdfStream.h"
+#include "Progress.h"
+#include "RecordingCanvas.h"
+#include "SvgStream.h"
 #include "Viewport.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <charconv>
 #include <cstdint>
@@ -21,6 +28,10 @@ namespace {
 
 // Longest shortest-form long double, e.g. "-1.2345678901234567891e-4951", with room to spare.
 constexpr int RealChars = 48;
+// PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
+// take longer than drawing, zlib's quickest level, for a slightly larger file.
+constexpr int SmallestPng = 0;
+constexpr int QuickPng = 80;
 // Room reserved per printed point; most coordinates take about 20 characters.
 constexpr std::size_t TypicalPointChars = 44;
 
@@ -71,21 +82,23 @@ QString ReasonOf(ReadError Error, const QString& Path) {
 bool FitsPalette(const QImage& Image) {
     constexpr std::size_t PaletteSize = 256;
     std::unordered_set<QRgb> Seen;
+    const int W = Image.width();
     for (int Y = 0; Y < Image.height(); ++Y) {
         const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
-        for (int X = 0; X < Image.width(); ++X)
-            if (Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
+        for (int X = 0; X < W; ++X)
+            // Neighbours mostly share a colour; only a change is looked up.
+            if ((X == 0 || Row[X] != Row[X - 1]) && Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
                 return false;
     }
     return true;
 }
 
-std::optional<QByteArray> EncodePng(const QImage& Image) {
+std::optional<QByteArray> EncodePng(const QImage& Image, int Quality) {
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Buffer, "png");
-    Writer.setQuality(0); // smallest file; PNG stays lossless
+    Writer.setQuality(Quality); // PNG stays lossless whatever the quality
     // A picture of few colours is written with a palette: the same pixels in a much smaller file.
     const QImage Out =
         Image.depth() == 32 && FitsPalette(Image)
@@ -96,26 +109,58 @@ std::optional<QByteArray> EncodePng(const QImage& Image) {
     return Bytes;
 }
 
-// The deepest depth whose curve the depth buttons would offer; 0 when none.
-std::int32_t DeepestDepth(const Generator& Gen) {
+// The deepest depth up to DepthLimit whose curve has at most MaxPieces pieces; 0 when none. With the
+// defaults, the deepest the depth buttons would offer.
+std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int32_t DepthLimit) {
     std::int32_t Deepest = 0;
-    for (std::int32_t N = 1; N <= MaxDepth; ++N)
-        if (PointCount(Gen, N) < DepthPieceLimit)
+    for (std::int32_t N = 1; N <= DepthLimit; ++N)
+        if (PieceCount(Gen, N) <= MaxPieces)
             Deepest = N;
     return Deepest;
 }
 
-void PrintPoints(const Tpolyline& Line, std::FILE* Out) {
-    std::string Text;
-    const std::size_t N = static_cast<std::size_t>(Line.Count + 1);
-    Text.reserve(N * TypicalPointChars);
-    for (std::size_t I = 0; I < N; ++I) {
-        AppendReal(Text, Line.Pts[I].X);
-        Text += ' ';
-        AppendReal(Text, Line.Pts[I].Y);
-        Text += '\n';
+// Prints each point as an "X Y" line as it comes.
+class PointPrinter final : public CurveSink {
+  public:
+    explicit PointPrinter(std::FILE* Out) : Out(Out) { Text.reserve(StreamBlock * TypicalPointChars); }
+    bool Take(std::span<const TFPoint> Points) override {
+        Text.clear();
+        for (const TFPoint& P : Points) {
+            AppendReal(Text, P.X);
+            Text += ' ';
+            AppendReal(Text, P.Y);
+            Text += '\n';
+        }
+        // A closed pipe ends the walk; the error is reported at the end.
+        return std::fwrite(Text.data(), 1, Text.size(), Out) == Text.size();
     }
-    std::fwrite(Text.data(), 1, Text.size(), Out);
+
+  private:
+    std::FILE* Out;
+    std::string Text;
+};
+
+// Writes a vector picture to Path as it is drawn; the file appears only once it is whole.
+template <class Writer>
+std::optional<QString> WriteStreamed(const QString& Path, const CurveSource& Source, const CurveBounds& Box,
+                                     const Viewport& View, const CurveSettings& Settings) {
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly))
+        return File.errorString();
+    bool Written;
+    {
+        Writer Picture(File, MetaWidth, View.MetaHeight);
+        PaintStreamedCurve(Picture, Source, Box, View, Settings);
+        Written = Picture.Finish();
+    }
+    if (!Written || File.error() != QFileDevice::NoError) {
+        const QString Reason = File.errorString();
+        File.cancelWriting();
+        return Reason;
+    }
+    if (!File.commit())
+        return File.errorString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -130,7 +175,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     const Generator& Gen = *Read.Gen;
 
     const std::int32_t Pieces = PointCount(Gen, Options.Depth);
-    if (Pieces >= DepthPieceLimit) {
+    if (PieceCount(Gen, Options.Depth) > Options.MaxPieces) {
         const QString Count = Pieces == std::numeric_limits<std::int32_t>::max()
                                   ? QStringLiteral("at least %1").arg(Pieces)
                                   : QString::number(Pieces);
@@ -139,15 +184,27 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                      QStringLiteral(": its curve would have %1 pieces, the limit is %2 (the deepest depth "
                                     "for this file is %3).")
                          .arg(Count)
-                         .arg(DepthPieceLimit - 1)
-                         .arg(DeepestDepth(Gen)));
+                         .arg(Options.MaxPieces)
+                         .arg(DeepestDepth(Gen, Options.MaxPieces, Options.DepthLimit)));
         return ExitUsage;
     }
 
-    Tpolyline Line;
-    BuildCurve(Gen, Line, Options.Depth);
+    // No store of the curve: each pass walks the expansion again and hands its points straight on. The
+    // fit's bounding box and the summary come from a first pass that keeps only the bounds.
+    const bool Picture = Options.Format != OutputFormat::None;
+    const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points);
+    const int Passes = (NeedBox ? 1 : 0) + (Picture ? 1 : 0) + (Options.Points ? 1 : 0);
+    Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
+    const CurveSource Source = [&](CurveSink& Sink) {
+        ProgressTap Tap(Sink, Meter);
+        return StreamCurve(Gen, Options.Depth, Tap);
+    };
+    CurveBounds Box;
+    if (NeedBox)
+        Box = StreamBounds(Gen, Options.Depth, DefaultThreads(),
+                           [&Meter](std::int64_t N) { Meter.Advance(N); });
 
-    if (Options.Format != OutputFormat::None) {
+    if (Picture) {
         // The window's picture for a curve image of this size in the default view.
         Viewport View;
         View.ViewResized(Options.Size.width(), Options.Size.height());
@@ -158,39 +215,44 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.PenWidthItem = Options.PenWidthItem;
         Settings.AutoFit = Options.Fit;
 
-        std::optional<QByteArray> Bytes;
+        std::optional<QString> Failure;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToSvg();
+            Failure = WriteStreamed<SvgStream>(Options.Output, Source, Box, View, Settings);
             break;
         case OutputFormat::Pdf:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToPdf();
+            Failure = WriteStreamed<PdfStream>(Options.Output, Source, Box, View, Settings);
             break;
-        case OutputFormat::Png:
-            Bytes = EncodePng(DrawCurvePictureAndImage(Line, View, Settings, Options.Size).Image);
+        case OutputFormat::Png: {
+            const std::optional<QByteArray> Bytes =
+                EncodePng(DrawStreamedCurveImage(Source, Box, View, Settings, Options.Size),
+                          Pieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
+            Failure = Bytes ? SaveFileAtomically(Options.Output, *Bytes)
+                            : QStringLiteral("the image could not be encoded");
             break;
+        }
         case OutputFormat::None:
             break;
         }
-        const std::optional<QString> Failure = Bytes ? SaveFileAtomically(Options.Output, *Bytes)
-                                                     : QStringLiteral("the image could not be encoded");
         if (Failure) {
             Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);
             return ExitFileError;
         }
     }
 
-    if (Options.Points)
-        PrintPoints(Line, Out);
-    else if (Options.Format == OutputFormat::None)
-        Print(Out, Options.Input +
-                       QStringLiteral(": %1 %2, depth %3, %4 points, x %5 to %6, y %7 to %8")
-                           .arg(Gen.SegCount)
-                           .arg(Gen.SegCount == 1 ? QStringLiteral("segment") : QStringLiteral("segments"))
-                           .arg(Options.Depth)
-                           .arg(Line.Count + 1)
-                           .arg(RealText(Line.MinX), RealText(Line.MaxX), RealText(Line.MinY),
-                                RealText(Line.MaxY)));
+    if (Options.Points) {
+        PointPrinter Printer(Out);
+        Source(Printer);
+    } else if (!Picture) {
+        Print(Out,
+              Options.Input +
+                  QStringLiteral(": %1 %2, depth %3, %4 points, x %5 to %6, y %7 to %8")
+                      .arg(Gen.SegCount)
+                      .arg(Gen.SegCount == 1 ? QStringLiteral("segment") : QStringLiteral("segments"))
+                      .arg(Options.Depth)
+                      .arg(Box.Count + 1)
+                      .arg(RealText(Box.MinX), RealText(Box.MaxX), RealText(Box.MinY), RealText(Box.MaxY)));
+    }
     if (std::fflush(Out) != 0 || std::ferror(Out) != 0) {
         Complain(Err, QStringLiteral("cannot write to standard output"));
         return ExitFileError;

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -71,12 +72,13 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Background(QStringLiteral("background"), {}, QStringLiteral("C"));
     const QCommandLineOption Color(QStringLiteral("color"), {}, QStringLiteral("C"));
     const QCommandLineOption Points(QStringLiteral("points"));
+    const QCommandLineOption MaxPieces(QStringLiteral("max-pieces"), {}, QStringLiteral("N"));
     const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption Version(QStringLiteral("version"));
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions({Depth, Output, Size, Pen, Fit, Background, Color, Points, Help, Version});
+    Parser.addOptions({Depth, Output, Size, Pen, Fit, Background, Color, Points, MaxPieces, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -92,12 +94,22 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
                            : QStringLiteral("Only one generator file can be rendered at a time."));
     Options.Input = Files.front();
 
+    if (Parser.isSet(MaxPieces)) {
+        const std::optional<int> N =
+            IntegerIn(Parser.value(MaxPieces), 1, std::numeric_limits<std::int32_t>::max());
+        if (!N)
+            return Refused(QStringLiteral("Invalid piece limit '%1': it must be a whole number from 1 to %2.")
+                               .arg(Parser.value(MaxPieces))
+                               .arg(std::numeric_limits<std::int32_t>::max()));
+        Options.MaxPieces = *N;
+        Options.DepthLimit = MaxRenderDepth;
+    }
     if (Parser.isSet(Depth)) {
-        const std::optional<int> N = IntegerIn(Parser.value(Depth), 1, MaxDepth);
+        const std::optional<int> N = IntegerIn(Parser.value(Depth), 1, Options.DepthLimit);
         if (!N)
             return Refused(QStringLiteral("Invalid depth '%1': it must be a whole number from 1 to %2.")
                                .arg(Parser.value(Depth))
-                               .arg(MaxDepth));
+                               .arg(Options.DepthLimit));
         Options.Depth = *N;
     }
     if (Parser.isSet(Output)) {
@@ -150,8 +162,11 @@ Expands a Kurvilon generator file to a curve and writes its picture or its point
 exactly as the Kurvilon window draws it for an image of the given size.
 
 Options:
-  -d, --depth N        nesting depth 1 to 16 (default 1); a depth whose curve has
-                       200,000 pieces or more is refused
+  -d, --depth N        nesting depth 1 to 16, or to 64 with --max-pieces (default 1);
+                       a depth whose curve has more pieces than the limit is refused
+      --max-pieces N   the limit on the curve's pieces, 1 to 2147483647 (default
+                       199,999, as in the window); curves beyond the window's store
+                       are streamed straight into the output, in little memory
   -o, --output FILE    write the curve picture; the format follows the extension:
                        .svg, .pdf or .png
       --size WxH       the image size the view is made for (default 636x631);
@@ -169,6 +184,7 @@ Options:
 Without --output and --points a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
 written, 2 for bad arguments or a depth too deep for the file.
+On a terminal, long runs show how far they are on standard error.
 )")
                .arg(ToQColor(DefaultBackColor).name().toUpper(), ToQColor(DefaultPenColor).name().toUpper());
 }
