@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Expansion.h"
+#include "CurveBounds.h"
 #include "CurveStream.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,23 @@ TEST_P(ReferenceTest, StreamedPointsAreTheStoredOnes) {
     const bool Complete = StreamCurve(C.G, C.Depth, Sink);
     EXPECT_EQ(Complete, !Sink.Stopped);
     ExpectSameStore(Streamed, Stored);
+}
+
+// The bounds of a stream, one thread or the two halves merged, are the store's to the bit: the first of
+// equal extremes (a -0 before a +0) stays, NaNs never win.
+TEST_P(ReferenceTest, StreamBoundsAreTheStoredOnes) {
+    const ReferenceCase& C = GetParam();
+    if (PieceCount(C.G, C.Depth) >= Tpolyline::Capacity)
+        GTEST_SKIP() << "the store holds only a prefix of this curve";
+    Tpolyline Stored;
+    BuildCurve(C.G, Stored, C.Depth);
+    for (int Threads : {1, 2}) {
+        const CurveBounds B = StreamBounds(C.G, C.Depth, Threads);
+        EXPECT_EQ(B.Count, Stored.Count) << Threads;
+        EXPECT_TRUE(SameBits(B.MinX, Stored.MinX) && SameBits(B.MaxX, Stored.MaxX) &&
+                    SameBits(B.MinY, Stored.MinY) && SameBits(B.MaxY, Stored.MaxY))
+            << Threads << " threads";
+    }
 }
 
 Generator Mixed() {
