@@ -27,20 +27,6 @@ struct CurveBounds final : public CurveSink {
         return B;
     }
 
-    // Widens these bounds, of the points before, by those of the points that follow them, as if those
-    // had come one by one: a later point only wins where it is strictly beyond.
-    void Append(const CurveBounds& Later) {
-        if (Later.MinX < MinX)
-            MinX = Later.MinX;
-        if (Later.MaxX > MaxX)
-            MaxX = Later.MaxX;
-        if (Later.MinY < MinY)
-            MinY = Later.MinY;
-        if (Later.MaxY > MaxY)
-            MaxY = Later.MaxY;
-        Count += Later.Count + 1;
-    }
-
     bool Take(std::span<const TFPoint> Points) override {
         for (const TFPoint& P : Points)
             Tpolyline::Widen(P, MinX, MaxX, MinY, MaxY);
@@ -49,7 +35,8 @@ struct CurveBounds final : public CurveSink {
     }
 };
 
-// The bounds of StreamCurve's points, the two halves of the curve walked on two threads when Threads >= 2.
-// Counted, when given, hears of every block's size, from either thread.
-CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth, int Threads,
+// The count and bounds of StreamCurve's points without visiting them all: copies that cannot widen the
+// bounds of the points before them are skipped whole. Counted, when given, hears of the points as they
+// are counted.
+CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth,
                          const std::function<void(std::int64_t)>& Counted = {});

@@ -201,8 +201,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     };
     CurveBounds Box;
     if (NeedBox)
-        Box = StreamBounds(Gen, Options.Depth, DefaultThreads(),
-                           [&Meter](std::int64_t N) { Meter.Advance(N); });
+        Box = StreamBounds(Gen, Options.Depth, [&Meter](std::int64_t N) { Meter.Advance(N); });
 
     if (Picture) {
         // The window's picture for a curve image of this size in the default view.

@@ -352,20 +352,20 @@ TEST_P(ReferenceTest, StreamedPointsAreTheStoredOnes) {
     ExpectSameStore(Streamed, Stored);
 }
 
-// The bounds of a stream, one thread or the two halves merged, are the store's to the bit: the first of
-// equal extremes (a -0 before a +0) stays, NaNs never win.
+// The bounds of a stream, whether every point is looked at or only those of copies that might widen them,
+// are the store's to the bit: the first of equal extremes (a -0 before a +0) stays, NaNs never win.
 TEST_P(ReferenceTest, StreamBoundsAreTheStoredOnes) {
     const ReferenceCase& C = GetParam();
     if (PieceCount(C.G, C.Depth) >= Tpolyline::Capacity)
         GTEST_SKIP() << "the store holds only a prefix of this curve";
     Tpolyline Stored;
     BuildCurve(C.G, Stored, C.Depth);
-    for (int Threads : {1, 2}) {
-        const CurveBounds B = StreamBounds(C.G, C.Depth, Threads);
-        EXPECT_EQ(B.Count, Stored.Count) << Threads;
+    CurveBounds Every;
+    StreamCurve(C.G, C.Depth, Every);
+    for (const CurveBounds& B : {Every, StreamBounds(C.G, C.Depth)}) {
+        EXPECT_EQ(B.Count, Stored.Count);
         EXPECT_TRUE(SameBits(B.MinX, Stored.MinX) && SameBits(B.MaxX, Stored.MaxX) &&
-                    SameBits(B.MinY, Stored.MinY) && SameBits(B.MaxY, Stored.MaxY))
-            << Threads << " threads";
+                    SameBits(B.MinY, Stored.MinY) && SameBits(B.MaxY, Stored.MaxY));
     }
 }
 

@@ -71,7 +71,7 @@ TEST_P(StreamedGallery, SamePointsSvgAndImageAsTheStore) {
     for (std::size_t I = 0; I < Stream.Points.size(); ++I)
         ASSERT_TRUE(SameBits(Stream.Points[I], Line.Pts[I])) << "point " << I;
 
-    const CurveBounds Box = StreamBounds(G, Depth, 2);
+    const CurveBounds Box = StreamBounds(G, Depth);
     const CurveBounds Stored = CurveBounds::Of(Line);
     EXPECT_TRUE(Box.Count == Stored.Count && Box.MinX == Stored.MinX && Box.MaxX == Stored.MaxX &&
                 Box.MinY == Stored.MinY && Box.MaxY == Stored.MaxY);
@@ -125,7 +125,7 @@ TEST(StreamedBeyondTheStore, DragonAtDepth20IsThePictureOfItsStoredPoints) {
         PaintStreamedCurve(Picture, FromStore, Box, View, S);
         const QImage Stored = Picture.ToImage(Size);
         const QImage Image =
-            DrawStreamedCurveImage(Streamed(G, Depth), StreamBounds(G, Depth, 2), View, S, Size);
+            DrawStreamedCurveImage(Streamed(G, Depth), StreamBounds(G, Depth), View, S, Size);
         EXPECT_EQ(Image, Stored);
     }
 }
