@@ -12,6 +12,8 @@ constexpr std::size_t BatchPoints = 2048;
 // batches' worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a
 // batch.
 constexpr std::chrono::microseconds SpinTime(250);
+// Batches that may wait for the other thread.
+constexpr std::size_t MaxWaiting = 8;
 } // namespace
 
 StrokeSharing::~StrokeSharing() {
@@ -78,12 +80,23 @@ void StrokeSharing::HandOver() {
             }
         });
     }
+    Batch Behind;
+    bool Overdue = false;
     {
         const std::lock_guard<std::mutex> Hold(Lock);
         Waiting.push_back(std::exchange(Filling, Batch{}));
+        // When the other thread falls behind, this one stamps the oldest batch itself, so that the
+        // waiting batches never grow with the stroke.
+        if (Waiting.size() > MaxWaiting) {
+            Behind = std::move(Waiting.front());
+            Waiting.pop_front();
+            Overdue = true;
+        }
     }
     Available = true;
     Ready.notify_one();
+    if (Overdue)
+        Stamp(Raster, Behind);
     Filling.Points.reserve(BatchPoints + BatchPoints / 8);
 }
 

@@ -6,6 +6,7 @@
 #include "CurveStream.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
+#include "HandOff.h"
 #include "PdfStream.h"
 #include "Progress.h"
 #include "RecordingCanvas.h"
@@ -195,9 +196,12 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points);
     const int Passes = (NeedBox ? 1 : 0) + (Picture ? 1 : 0) + (Options.Points ? 1 : 0);
     Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
+    // The walk on this thread, whatever takes its points on another.
     const CurveSource Source = [&](CurveSink& Sink) {
-        ProgressTap Tap(Sink, Meter);
-        return StreamCurve(Gen, Options.Depth, Tap);
+        HandOff Consumer(Sink);
+        ProgressTap Tap(Consumer, Meter);
+        const bool Walked = StreamCurve(Gen, Options.Depth, Tap);
+        return Consumer.Finish() && Walked;
     };
     CurveBounds Box;
     if (NeedBox)
