@@ -194,7 +194,8 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     // fit's bounding box and the summary come from a first pass that keeps only the bounds.
     const bool Picture = Options.Format != OutputFormat::None;
     const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points);
-    const int Passes = (NeedBox ? 1 : 0) + (Picture ? 1 : 0) + (Options.Points ? 1 : 0);
+    // The box's pass skips most of the curve, so only the others count for the progress.
+    const int Passes = (Picture ? 1 : 0) + (Options.Points ? 1 : 0);
     Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
     // The walk on this thread, whatever takes its points on another.
     const CurveSource Source = [&](CurveSink& Sink) {
@@ -205,7 +206,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     };
     CurveBounds Box;
     if (NeedBox)
-        Box = StreamBounds(Gen, Options.Depth, [&Meter](std::int64_t N) { Meter.Advance(N); });
+        Box = StreamBounds(Gen, Options.Depth);
 
     if (Picture) {
         // The window's picture for a curve image of this size in the default view.
