@@ -15,12 +15,6 @@ namespace {
 // last place of the 64-bit mantissa per level), so that a skipped copy surely holds no point beyond it.
 constexpr Real Slack = 1e-9L;
 
-// A vertex of a copy in the making; unlike TFPoint it is not zeroed first.
-struct Corner {
-    Real X;
-    Real Y;
-};
-
 // The curve's bounds by a walk in curve order that skips every copy whose points all lie within the
 // bounds of the points before it: those could not widen them, as Tpolyline::Add widens only for a point
 // strictly beyond. All points the walk does visit are placed exactly as StreamCurve places them, so the
@@ -48,19 +42,9 @@ class BoundsWalk {
             Add(Pieces[static_cast<std::size_t>(Levels)]);
             return;
         }
-        const bool Reversed = ExpansionTables::IsReversed(Kind);
-        const Corner& S = Reversed ? B : A;
-        const Corner& E = Reversed ? A : B;
-        const Real SX = S.X, SY = S.Y;
-        const Real DX = E.X - SX;
-        const Real DY = E.Y - SY;
-        const Step* T = Tables.Table[Kind].data();
         const int N = Tables.N;
         Corner P[GeneratorSlots];
-        for (int j = 0; j <= N; ++j) {
-            P[j].X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
-            P[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
-        }
+        Tables.PlaceCopy(Kind, A, B, 0, P);
         if (Levels <= 1) {
             for (int j = 1; j <= N; ++j)
                 Widen(P[j]);

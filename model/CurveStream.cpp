@@ -11,12 +11,6 @@
 
 namespace {
 
-// A vertex of a copy in the making; unlike TFPoint it is not zeroed first.
-struct Corner {
-    Real X;
-    Real Y;
-};
-
 class StreamWalk {
   public:
     StreamWalk(const Generator& Gen, CurveSink& Sink) : Gen(Gen), Tables(Gen), Sink(Sink) {}
@@ -50,33 +44,18 @@ class StreamWalk {
         return Sink.Take(std::span<const TFPoint>(Buffer.data(), static_cast<std::size_t>(Count)));
     }
 
-    // Vertices From..N of the copy of Kind on A-B into Dest, in output order.
-    template <class Pt, class Dst> void Place(int Kind, const Pt& A, const Pt& B, int From, Dst* Dest) const {
-        const bool Reversed = ExpansionTables::IsReversed(Kind);
-        const Pt& S = Reversed ? B : A;
-        const Pt& E = Reversed ? A : B;
-        const Real SX = S.X, SY = S.Y;
-        const Real DX = E.X - SX;
-        const Real DY = E.Y - SY;
-        const Step* T = Tables.Table[Kind].data();
-        for (int j = From; j <= Tables.N; ++j) {
-            Dest[j - From].X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
-            Dest[j - From].Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
-        }
-    }
-
     // The curve of the copy of Kind on A-B, Levels deep, without A.
     template <class Pt> bool Copy(int Levels, const Pt& A, const Pt& B, int Kind) {
         const int N = Tables.N;
         if (Levels <= 1) {
             if (StreamBlock - Used < N && !Flush())
                 return false;
-            Place(Kind, A, B, 1, Buffer.data() + Used);
+            Tables.PlaceCopy(Kind, A, B, 1, Buffer.data() + Used);
             Used += N;
             return true;
         }
         Corner P[GeneratorSlots];
-        Place(Kind, A, B, 0, P);
+        Tables.PlaceCopy(Kind, A, B, 0, P);
         const std::int8_t* C = Tables.Child[Kind].data();
         for (int k = 0; k < N; ++k) {
             if (C[k] == ExpansionTables::PlainKind) {

@@ -22,6 +22,12 @@ struct Step {
     Real V;
 };
 
+// A vertex of a copy in the making; unlike TFPoint it is not zeroed first.
+struct Corner {
+    Real X;
+    Real Y;
+};
+
 // What PlaceGenerator and CombineAttr would compute over and over in an expansion, once per generator:
 // for each of the four replaced attributes ("kinds") the vertices of its copy in output order and the kinds
 // of its segments. Every walk over the copies places them with Place, so all of them give the same bits.
@@ -54,6 +60,23 @@ class ExpansionTables {
     template <class StepT, class StartT>
     KURVILON_INLINE static Real PlaceY(Real DX, Real DY, const StepT& T, const StartT& SY) {
         return (DX * T.V + DY * T.UX) + SY;
+    }
+
+    // Vertices From..N of the copy of Kind on A-B into Dest[0..N - From], in output order: a reversed
+    // copy runs from B to A, as PlaceGenerator swaps its ends.
+    template <class Pt, class Dst>
+    void PlaceCopy(int Kind, const Pt& A, const Pt& B, int From, Dst* Dest) const {
+        const bool Reversed = IsReversed(Kind);
+        const Pt& S = Reversed ? B : A;
+        const Pt& E = Reversed ? A : B;
+        const Real SX = S.X, SY = S.Y;
+        const Real DX = E.X - SX;
+        const Real DY = E.Y - SY;
+        const Step* T = Table[Kind].data();
+        for (int j = From; j <= N; ++j) {
+            Dest[j - From].X = PlaceX(DX, DY, T[j], SX);
+            Dest[j - From].Y = PlaceY(DX, DY, T[j], SY);
+        }
     }
 
     int N = 0;               // segments
