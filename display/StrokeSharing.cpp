@@ -12,8 +12,9 @@ constexpr std::size_t BatchPoints = 2048;
 // batches' worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a
 // batch.
 constexpr std::chrono::microseconds SpinTime(250);
-// Batches that may wait for the other thread.
-constexpr std::size_t MaxWaiting = 8;
+// Batches that may wait for the other thread: more than a stroke of the window's store makes (which is
+// best left to share out as it comes), few enough that a streamed stroke of any length keeps memory flat.
+constexpr std::size_t MaxWaiting = 256;
 } // namespace
 
 StrokeSharing::~StrokeSharing() {
