@@ -14,6 +14,7 @@ namespace {
 // Relative slack on every disk, far above what rounding moves a point within a copy (a few units in the
 // last place of the 64-bit mantissa per level), so that a skipped copy surely holds no point beyond it.
 constexpr Real Slack = 1e-9L;
+constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
 
 // The curve's bounds by a walk in curve order that skips every copy whose points all lie within the
 // bounds of the points before it: those could not widen them, as Tpolyline::Add widens only for a point
@@ -34,7 +35,7 @@ class BoundsWalk {
             Plain += Gen.SegAttr[k].Side == 0 ? 1 : 0;
         Pieces.assign(static_cast<std::size_t>(std::max(Depth, 1)) + 1, 1);
         for (std::size_t L = 1; L < Pieces.size(); ++L)
-            Pieces[L] = (Tables.N - Plain) * Pieces[L - 1] + Plain;
+            Pieces[L] = (Tables.N - Plain) * std::min(Pieces[L - 1], MaxCount / MaxSegments) + Plain;
     }
 
     void Copy(int Levels, const Corner& A, const Corner& B, int Kind) {
@@ -68,7 +69,8 @@ class BoundsWalk {
 
   private:
     void Add(std::int64_t N) {
-        Bounds.Count += N;
+        // Held at MaxCount: a curve that large is never walked to the end anyway.
+        Bounds.Count = N > MaxCount - Bounds.Count ? MaxCount : Bounds.Count + N;
         if (Counted)
             Counted(N);
     }
