@@ -7,6 +7,7 @@
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
 #include "HandOff.h"
+#include "PdfPageStream.h"
 #include "PdfStream.h"
 #include "Progress.h"
 #include "RecordingCanvas.h"
@@ -225,7 +226,10 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
             Failure = WriteStreamed<SvgStream>(Options.Output, Source, Box, View, Settings);
             break;
         case OutputFormat::Pdf:
-            Failure = WriteStreamed<PdfStream>(Options.Output, Source, Box, View, Settings);
+            // Qt's writer keeps the page until it ends: beyond the store the page is deflated as it comes.
+            Failure = Pieces < Tpolyline::Capacity
+                          ? WriteStreamed<PdfStream>(Options.Output, Source, Box, View, Settings)
+                          : WriteStreamed<PdfPageStream>(Options.Output, Source, Box, View, Settings);
             break;
         case OutputFormat::Png: {
             const std::optional<QByteArray> Bytes =

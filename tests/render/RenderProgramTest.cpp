@@ -380,6 +380,9 @@ TEST_F(RenderProgram, CurvesBeyondTheStoreAreDrawnWhole) {
     QImage Image;
     ASSERT_TRUE(Image.loadFromData(Contents("beyond.png"), "PNG"));
     EXPECT_EQ(Image.size(), QSize(300, 300));
+    ASSERT_EQ(Run({"--max-pieces", "262144", "-d", "18", "-o", "beyond.pdf", "tent-reverse.kvl"}).Status, 0);
+    const QByteArray Pdf = Contents("beyond.pdf");
+    EXPECT_TRUE(Pdf.startsWith("%PDF-") && Pdf.endsWith("%%EOF\n"));
 }
 
 TEST_F(RenderProgram, PdfIsAWholeDocument) {
