@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "CurveDrawer.h"
 #include "RecordingCanvas.h"
 #include "TColor.h"
 #include "Tpolyline.h"
@@ -9,6 +10,8 @@
 
 #include <QImage>
 #include <QSize>
+
+#include <functional>
 
 // The settings of the curve picture that the window's pen panel holds.
 struct CurveSettings {
@@ -24,10 +27,6 @@ struct CurveSettings {
 constexpr int PenUnitsPerItem = 10;
 // Picture units drawn beyond the picture's right and bottom edges by the background fill.
 constexpr int BackgroundOverhang = 500;
-// Points per Polyline call; consecutive runs share their end points.
-constexpr int MaxRunPoints = 50;
-// Curve pieces further than this outside the picture are cut off before rounding.
-constexpr int ClipGuard = 1000;
 
 // A new picture MetaWidth x View.MetaHeight: the background, then the curve in the settings' pen.
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings);
@@ -41,6 +40,19 @@ struct CurveDrawing {
 CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
                                       const CurveSettings& Settings, QSize Size,
                                       int Threads = DefaultThreads());
+
+// Hands a curve's points in order to the sink, e.g. through StreamCurve; false when the sink stopped it.
+using CurveSource = std::function<bool(CurveSink&)>;
+
+// DrawCurvePicture's operations for a curve that is not stored but streamed from Source, on any canvas
+// (one that writes them out as they come keeps memory flat). Box is the bounding box the store would
+// hold for the curve, from a first pass; only AutoFit reads it. Returns what Source returned.
+bool PaintStreamedCurve(Canvas& C, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                        const CurveSettings& Settings);
+// The image DrawCurvePictureAndImage gives for the curve, pixel for pixel, without keeping the picture:
+// memory is the image and the raster's coverage, whatever the number of points.
+QImage DrawStreamedCurveImage(const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                              const CurveSettings& Settings, QSize Size, int Threads = DefaultThreads());
 
 // Draws the stored points on C in picture units, through the viewport or, with AutoFit, scaled
 // and centred so that their bounding box fills 95 % of the picture. Uses the canvas's current pen.

@@ -3,8 +3,8 @@
 
 #include <array>
 
-LivePicture::LivePicture(RecordingCanvas& Picture, QSize Size, int Threads)
-    : Picture(Picture), Size(Size), Threads(Threads) {
+LivePicture::LivePicture(RecordingCanvas& Picture, QSize Size, int Threads, bool KeepPicture)
+    : Picture(Picture), Size(Size), KeepPicture(KeepPicture), Threads(Threads) {
     if (!Picture.Ops().empty() || Picture.Width() < 1 || Picture.Height() < 1 || Size.isEmpty())
         return;
     Img = QImage(Size, QImage::Format_RGB32);
@@ -37,22 +37,28 @@ void LivePicture::Stroke(std::span<const ScreenPoint> Pts) {
 }
 
 void LivePicture::Polyline(std::span<const ScreenPoint> Pts) {
-    Picture.SetState(State());
-    Picture.Polyline(Pts);
+    if (Recording()) {
+        Picture.SetState(State());
+        Picture.Polyline(Pts);
+    }
     Stroke(Pts);
 }
 
 void LivePicture::DrawLine(ScreenPoint From, ScreenPoint To) {
-    Picture.SetState(State());
-    Picture.MoveTo(From.X, From.Y);
-    Picture.LineTo(To.X, To.Y);
+    if (Recording()) {
+        Picture.SetState(State());
+        Picture.MoveTo(From.X, From.Y);
+        Picture.LineTo(To.X, To.Y);
+    }
     const std::array<ScreenPoint, 2> Pts{From, To};
     Stroke(Pts);
 }
 
 void LivePicture::FillRect(int X1, int Y1, int X2, int Y2) {
-    Picture.SetState(State());
-    Picture.FillRect(X1, Y1, X2, Y2);
+    if (Recording()) {
+        Picture.SetState(State());
+        Picture.FillRect(X1, Y1, X2, Y2);
+    }
     if (!Strokes)
         return;
     if (State().Brush != BrushStyle::Solid) {

@@ -17,8 +17,11 @@
 // with more than fills and lines are left to ToImage when the image is taken.
 class LivePicture final : public Canvas {
   public:
-    // Picture must be empty and outlive this.
-    LivePicture(RecordingCanvas& Picture, QSize Size, int Threads = DefaultThreads());
+    // Picture must be empty and outlive this. Without KeepPicture only the first operation is recorded
+    // (what the image's background depends on) and the image is all there is: then only fills and lines
+    // may be drawn, and memory does not grow with them.
+    LivePicture(RecordingCanvas& Picture, QSize Size, int Threads = DefaultThreads(),
+                bool KeepPicture = true);
 
     void Polyline(std::span<const ScreenPoint> Pts) override;
     void Polygon(std::span<const ScreenPoint> Pts) override;
@@ -39,8 +42,12 @@ class LivePicture final : public Canvas {
     // Stops painting; TakeImage replays the picture instead.
     void LeaveToReplay();
 
+    // Whether the operation about to be drawn goes into the picture.
+    bool Recording() const { return KeepPicture || Picture.Ops().empty(); }
+
     RecordingCanvas& Picture;
     QSize Size;
+    bool KeepPicture;
     int Threads;
     bool Begun = false;
     // Destroyed in reverse: the sharing before the raster, the raster before its image.

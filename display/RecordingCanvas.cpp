@@ -3,10 +3,11 @@
 
 #include "CurveRaster.h"
 #include "PainterCanvas.h"
+#include "PdfStream.h"
 #include "StrokeSharing.h"
+#include "SvgStream.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,64 +38,10 @@ int DefaultThreads() {
 }
 
 namespace {
-// With SOURCE_DATE_EPOCH set, a PDF is dated then instead of now, so the same picture gives the same bytes.
-// The date is overwritten in place and padded with blanks, so every offset in the cross-reference holds.
-void StampCreationDate(QByteArray& Pdf) {
-    bool Ok = false;
-    const qint64 Epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&Ok);
-    static const QByteArray Key = QByteArrayLiteral("/CreationDate ");
-    const qsizetype At = Pdf.indexOf(Key);
-    const qsizetype End = At < 0 ? -1 : Pdf.indexOf(')', At);
-    if (!Ok || End < 0)
-        return;
-    const qsizetype Open = At + Key.size();
-    const QByteArray Date =
-        "(D:" + QDateTime::fromSecsSinceEpoch(Epoch, Qt::UTC).toString(u"yyyyMMddHHmmss").toLatin1() + "Z)";
-    if (Date.size() <= End + 1 - Open)
-        Pdf.replace(Open, End + 1 - Open, Date.leftJustified(End + 1 - Open, ' '));
-}
-
-// Pixels of the shown image are those of a 96 dpi reference screen.
-constexpr qreal PointsPerPixel = 72.0 / 96.0;
-constexpr int PdfResolution = 96;
-constexpr qreal PixelsPerPoint = 96.0 / 72.0;
 // How far a target may lie off whole device pixels and still be painted by the raster path.
 constexpr qreal PixelSlack = 1e-6;
 
-QByteArray PixelLength(int Pixels) {
-    return QByteArray::number(Pixels) + "px";
-}
-
-QByteArray SvgColor(TColor C) {
-    return ToQColor(C).name(QColor::HexRgb).toLatin1();
-}
-
-QByteArray SvgStroke(const CanvasState& S) {
-    QByteArray Out =
-        " stroke=\"" + SvgColor(S.PenColor) + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
-    if (S.PenWidth == 0)
-        Out += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"";
-    else
-        Out += " stroke-width=\"" + QByteArray::number(S.PenWidth) + "\"";
-    return Out;
-}
-
-QByteArray SvgFill(const CanvasState& S) {
-    return S.Brush == BrushStyle::Solid ? " fill=\"" + SvgColor(S.BrushColor) + "\""
-                                        : QByteArray(" fill=\"none\"");
-}
-
-QByteArray SvgPoints(std::span<const ScreenPoint> Pts) {
-    QByteArray Out;
-    Out.reserve(static_cast<qsizetype>(Pts.size()) * 10);
-    for (const ScreenPoint& P : Pts) {
-        if (!Out.isEmpty())
-            Out += ' ';
-        Out += QByteArray::number(P.X) + ',' + QByteArray::number(P.Y);
-    }
-    return Out;
-}
-void PaintOp(PainterCanvas& Out, const RecordedOp& Op, std::span<const ScreenPoint> Pts) {
+void PaintOp(Canvas& Out, const RecordedOp& Op, std::span<const ScreenPoint> Pts) {
     Out.SetState(Op.State);
     switch (Op.What) {
     case RecordedOp::Kind::Line:
@@ -203,13 +150,17 @@ void RecordingCanvas::Replay(QPainter& Painter, const QRectF& Target) const {
     Painter.restore();
 }
 
-void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const {
-    if (W < 1 || H < 1 || Target.isEmpty())
-        return;
+void RecordingCanvas::BeginPictureUnits(QPainter& Painter, const QRectF& Target, int Width, int Height) {
     Painter.save();
     Painter.setClipRect(Target, Qt::IntersectClip);
     Painter.translate(Target.topLeft());
-    Painter.scale(Target.width() / W, Target.height() / H);
+    Painter.scale(Target.width() / Width, Target.height() / Height);
+}
+
+void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const {
+    if (W < 1 || H < 1 || Target.isEmpty())
+        return;
+    BeginPictureUnits(Painter, Target, W, H);
     PainterCanvas Out(Painter);
     for (const RecordedOp& Op : Recorded)
         PaintOp(Out, Op, PointsOf(Op));
@@ -288,58 +239,14 @@ QSize RecordingCanvas::ShownSize() const {
 }
 
 QByteArray RecordingCanvas::ToSvg() const {
-    const QByteArray Wd = QByteArray::number(W);
-    const QByteArray Ht = QByteArray::number(H);
-    const QSize Shown = ShownSize();
     QByteArray Out;
     Out.reserve(static_cast<qsizetype>(Points.size()) * 10 + static_cast<qsizetype>(Recorded.size()) * 160);
-    Out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    Out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + PixelLength(Shown.width()) +
-           "\" height=\"" + PixelLength(Shown.height()) + "\" viewBox=\"0 0 " + Wd + ' ' + Ht + "\">\n";
-    Out += "<clipPath id=\"frame\"><rect x=\"0\" y=\"0\" width=\"" + Wd + "\" height=\"" + Ht +
-           "\"/></clipPath>\n<g clip-path=\"url(#frame)\">\n";
-    for (const RecordedOp& Op : Recorded) {
-        const std::span<const ScreenPoint> Pts = PointsOf(Op);
-        const CanvasState& S = Op.State;
-        switch (Op.What) {
-        case RecordedOp::Kind::Line:
-            Out += "<line x1=\"" + QByteArray::number(Pts[0].X) + "\" y1=\"" + QByteArray::number(Pts[0].Y) +
-                   "\" x2=\"" + QByteArray::number(Pts[1].X) + "\" y2=\"" + QByteArray::number(Pts[1].Y) +
-                   "\"" + SvgStroke(S) + "/>\n";
-            break;
-        case RecordedOp::Kind::Polyline:
-            Out += "<polyline points=\"" + SvgPoints(Pts) + "\" fill=\"none\"" + SvgStroke(S) + "/>\n";
-            break;
-        case RecordedOp::Kind::Polygon:
-            Out += "<polygon points=\"" + SvgPoints(Pts) + "\"" + SvgFill(S) + SvgStroke(S) + "/>\n";
-            break;
-        case RecordedOp::Kind::Ellipse: {
-            const qreal Cx = (static_cast<qreal>(Pts[0].X) + Pts[1].X) / 2,
-                        Cy = (static_cast<qreal>(Pts[0].Y) + Pts[1].Y) / 2;
-            const qreal Rx = std::abs(static_cast<qreal>(Pts[1].X) - Pts[0].X) / 2,
-                        Ry = std::abs(static_cast<qreal>(Pts[1].Y) - Pts[0].Y) / 2;
-            Out += "<ellipse cx=\"" + QByteArray::number(Cx) + "\" cy=\"" + QByteArray::number(Cy) +
-                   "\" rx=\"" + QByteArray::number(Rx) + "\" ry=\"" + QByteArray::number(Ry) + "\"" +
-                   SvgFill(S) + SvgStroke(S) + "/>\n";
-            break;
-        }
-        case RecordedOp::Kind::FillRect:
-            if (S.Brush == BrushStyle::Solid)
-                Out += "<rect x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" +
-                       QByteArray::number(Pts[0].Y) + "\" width=\"" +
-                       QByteArray::number(std::int64_t{Pts[1].X} - Pts[0].X) + "\" height=\"" +
-                       QByteArray::number(std::int64_t{Pts[1].Y} - Pts[0].Y) + "\"" + SvgFill(S) + "/>\n";
-            break;
-        case RecordedOp::Kind::TextOut:
-            Out += "<text x=\"" + QByteArray::number(Pts[0].X) + "\" y=\"" + QByteArray::number(Pts[0].Y) +
-                   "\" dominant-baseline=\"text-before-edge\" font-family=\"'ＭＳ Ｐゴシック', IPAPGothic\" "
-                   "font-size=\"" +
-                   QByteArray::number(S.FontSize * PixelsPerPoint) + "\" fill=\"#000000\">" +
-                   Op.Text.toHtmlEscaped().toUtf8() + "</text>\n";
-            break;
-        }
-    }
-    Out += "</g>\n</svg>\n";
+    QBuffer Buffer(&Out);
+    Buffer.open(QIODevice::WriteOnly);
+    SvgStream Svg(Buffer, W, H, ShownSize());
+    for (const RecordedOp& Op : Recorded)
+        PaintOp(Svg, Op, PointsOf(Op));
+    Svg.Finish();
     return Out;
 }
 
@@ -348,18 +255,9 @@ QByteArray RecordingCanvas::ToPdf() const {
     QBuffer Buffer(&Out);
     Buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter Writer(&Buffer);
-        Writer.setCreator(QStringLiteral("Kurvilon"));
-        // Painted in about picture units, so the page's coordinates keep the picture's precision.
-        Writer.setResolution(std::max(1, static_cast<int>(std::lround(PdfResolution * UnitsPerPixel))));
-        const QSize Shown = ShownSize();
-        const QSizeF PageSize(std::max(Shown.width(), 1) * PointsPerPixel,
-                              std::max(Shown.height(), 1) * PointsPerPixel);
-        Writer.setPageLayout(
-            QPageLayout(QPageSize(PageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter Painter(&Writer);
-        Replay(Painter, QRectF(0, 0, Writer.width(), Writer.height()));
+        PdfStream Pdf(Buffer, W, H, ShownSize());
+        Replay(Pdf.Painter(), Pdf.Page());
+        Pdf.Finish();
     }
     StampCreationDate(Out);
     return Out;

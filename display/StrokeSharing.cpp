@@ -12,6 +12,9 @@ constexpr std::size_t BatchPoints = 2048;
 // batches' worth of drawing. Waking a sleeping thread costs the drawing thread several microseconds a
 // batch.
 constexpr std::chrono::microseconds SpinTime(250);
+// Batches that may wait for the other thread: more than a stroke of the window's store makes (which is
+// best left to share out as it comes), few enough that a streamed stroke of any length keeps memory flat.
+constexpr std::size_t MaxWaiting = 256;
 } // namespace
 
 StrokeSharing::~StrokeSharing() {
@@ -78,12 +81,23 @@ void StrokeSharing::HandOver() {
             }
         });
     }
+    Batch Behind;
+    bool Overdue = false;
     {
         const std::lock_guard<std::mutex> Hold(Lock);
         Waiting.push_back(std::exchange(Filling, Batch{}));
+        // When the other thread falls behind, this one stamps the oldest batch itself, so that the
+        // waiting batches never grow with the stroke.
+        if (Waiting.size() > MaxWaiting) {
+            Behind = std::move(Waiting.front());
+            Waiting.pop_front();
+            Overdue = true;
+        }
     }
     Available = true;
     Ready.notify_one();
+    if (Overdue)
+        Stamp(Raster, Behind);
     Filling.Points.reserve(BatchPoints + BatchPoints / 8);
 }
 

@@ -524,6 +524,13 @@ ContactReport FindSelfContact(std::span<const TFPoint> Pts, const std::atomic<bo
 
 CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line,
                            const std::atomic<bool>* Stop) {
+    return AnalyseCurve(Gen, Depth,
+                        std::span<const TFPoint>(Line.Pts.data(), static_cast<std::size_t>(Line.Count + 1)),
+                        Stop);
+}
+
+CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, std::span<const TFPoint> Pts,
+                           const std::atomic<bool>* Stop) {
     CurveAnalysis A;
     A.Segments = Gen.SegCount;
     A.Replaced = 0;
@@ -534,10 +541,9 @@ CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpoly
     A.SimilarityDimension = SimilarityDimension(Gen);
     A.PlaneFilling = A.SimilarityDimension && std::abs(*A.SimilarityDimension - 2) <= PlaneFillingTolerance;
     A.Length = CurveLength(Gen, Depth);
-    A.Complete = Line.Count == A.Pieces;
-    if (Line.Count < 0)
+    A.Complete = static_cast<std::int64_t>(Pts.size()) == static_cast<std::int64_t>(A.Pieces) + 1;
+    if (Pts.empty())
         return A;
-    const std::span<const TFPoint> Pts(Line.Pts.data(), static_cast<std::size_t>(Line.Count) + 1);
     A.Contact = FindSelfContact(Pts, Stop);
     A.MinX = A.MaxX = Pts.front().X;
     A.MinY = A.MaxY = Pts.front().Y;

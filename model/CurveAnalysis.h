@@ -73,6 +73,10 @@ Real CurveLength(const Generator& Gen, std::int32_t Depth);
 // many such pairs. When *Stop turns true the search ends early and its report means nothing.
 ContactReport FindSelfContact(std::span<const TFPoint> Pts, const std::atomic<bool>* Stop = nullptr);
 
-// Everything above for Line, which BuildCurve made from Gen at Depth.
+// Everything above for the points Pts of the curve of Gen at Depth, as BuildCurve or StreamCurve gives
+// them; fewer points than the curve has mark the analysis incomplete.
+CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, std::span<const TFPoint> Pts,
+                           const std::atomic<bool>* Stop = nullptr);
+// The same for the points a store holds.
 CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, const Tpolyline& Line,
                            const std::atomic<bool>* Stop = nullptr);

@@ -26,3 +26,5 @@ void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
 // Straight pieces the expansion makes at depth N >= 1, capped at 2147483647; the store then holds one
 // point more.
 std::int32_t PointCount(const Generator& Gen, std::int32_t N);
+// The same count without the cap (exact up to 2^64, then the nearest extended real).
+Real PieceCount(const Generator& Gen, std::int32_t N);

@@ -35,6 +35,12 @@ public:
         if (Count >= Capacity - 1)
             return false;
         Pts[++Count] = P;
+        Widen(P, MinX, MaxX, MinY, MaxY);
+        return true;
+    }
+
+    // Widens the bounds by P as Add does; each test on its own, so a first point sets both bounds.
+    static void Widen(const TFPoint& P, Real& MinX, Real& MaxX, Real& MinY, Real& MaxY) {
         if (P.X < MinX)
             MinX = P.X;
         if (P.X > MaxX)
@@ -43,6 +49,5 @@ public:
             MinY = P.Y;
         if (P.Y > MaxY)
             MaxY = P.Y;
-        return true;
     }
 };

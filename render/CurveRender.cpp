@@ -2,16 +2,25 @@
 #include "CurveRender.h"
 
 #include "CurveAnalysis.h"
+#include "CurveBounds.h"
 #include "CurvePicture.h"
+#include "CurveStream.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
+#include "HandOff.h"
 #include "InfoJson.h"
+#include "PdfPageStream.h"
+#include "PdfStream.h"
+#include "Progress.h"
+#include "RecordingCanvas.h"
+#include "SvgStream.h"
 #include "Viewport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <charconv>
 #include <cstdint>
@@ -19,11 +28,16 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
 // Longest shortest-form long double, e.g. "-1.2345678901234567891e-4951", with room to spare.
 constexpr int RealChars = 48;
+// PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
+// take longer than drawing, zlib's quickest level, for a slightly larger file.
+constexpr int SmallestPng = 0;
+constexpr int QuickPng = 80;
 // Room reserved per printed point; most coordinates take about 20 characters.
 constexpr std::size_t TypicalPointChars = 44;
 
@@ -74,21 +88,23 @@ QString ReasonOf(ReadError Error, const QString& Path) {
 bool FitsPalette(const QImage& Image) {
     constexpr std::size_t PaletteSize = 256;
     std::unordered_set<QRgb> Seen;
+    const int W = Image.width();
     for (int Y = 0; Y < Image.height(); ++Y) {
         const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
-        for (int X = 0; X < Image.width(); ++X)
-            if (Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
+        for (int X = 0; X < W; ++X)
+            // Neighbours mostly share a colour; only a change is looked up.
+            if ((X == 0 || Row[X] != Row[X - 1]) && Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
                 return false;
     }
     return true;
 }
 
-std::optional<QByteArray> EncodePng(const QImage& Image) {
+std::optional<QByteArray> EncodePng(const QImage& Image, int Quality) {
     QByteArray Bytes;
     QBuffer Buffer(&Bytes);
     Buffer.open(QIODevice::WriteOnly);
     QImageWriter Writer(&Buffer, "png");
-    Writer.setQuality(0); // smallest file; PNG stays lossless
+    Writer.setQuality(Quality); // PNG stays lossless whatever the quality
     // A picture of few colours is written with a palette: the same pixels in a much smaller file.
     const QImage Out =
         Image.depth() == 32 && FitsPalette(Image)
@@ -99,26 +115,81 @@ std::optional<QByteArray> EncodePng(const QImage& Image) {
     return Bytes;
 }
 
-// The deepest depth whose curve the depth buttons would offer; 0 when none.
-std::int32_t DeepestDepth(const Generator& Gen) {
+// The deepest depth up to DepthLimit whose curve has at most MaxPieces pieces; 0 when none. With the
+// defaults, the deepest the depth buttons would offer.
+std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int32_t DepthLimit) {
     std::int32_t Deepest = 0;
-    for (std::int32_t N = 1; N <= MaxDepth; ++N)
-        if (PointCount(Gen, N) < DepthPieceLimit)
+    for (std::int32_t N = 1; N <= DepthLimit; ++N)
+        if (PieceCount(Gen, N) <= MaxPieces)
             Deepest = N;
     return Deepest;
 }
 
-void PrintPoints(const Tpolyline& Line, std::FILE* Out) {
-    std::string Text;
-    const std::size_t N = static_cast<std::size_t>(Line.Count + 1);
-    Text.reserve(N * TypicalPointChars);
-    for (std::size_t I = 0; I < N; ++I) {
-        AppendReal(Text, Line.Pts[I].X);
-        Text += ' ';
-        AppendReal(Text, Line.Pts[I].Y);
-        Text += '\n';
+// Prints each point as an "X Y" line as it comes.
+class PointPrinter final : public CurveSink {
+  public:
+    explicit PointPrinter(std::FILE* Out) : Out(Out) { Text.reserve(StreamBlock * TypicalPointChars); }
+    bool Take(std::span<const TFPoint> Points) override {
+        Text.clear();
+        for (const TFPoint& P : Points) {
+            AppendReal(Text, P.X);
+            Text += ' ';
+            AppendReal(Text, P.Y);
+            Text += '\n';
+        }
+        // A closed pipe ends the walk; the error is reported at the end.
+        return std::fwrite(Text.data(), 1, Text.size(), Out) == Text.size();
     }
-    std::fwrite(Text.data(), 1, Text.size(), Out);
+
+  private:
+    std::FILE* Out;
+    std::string Text;
+};
+
+// Keeps every point, for the one consumer that needs the whole curve at once.
+class PointGatherer final : public CurveSink {
+  public:
+    bool Take(std::span<const TFPoint> Points) override {
+        Pts.insert(Pts.end(), Points.begin(), Points.end());
+        return true;
+    }
+    std::vector<TFPoint> Pts;
+};
+
+// Draws a vector picture with Writer into Device as the points come; false when it could not be written.
+template <class Writer>
+bool PaintVector(QIODevice& Device, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                 const CurveSettings& Settings, QSize Shown) {
+    Writer Picture(Device, MetaWidth, View.MetaHeight, Shown);
+    PaintStreamedCurve(Picture, Source, Box, View, Settings);
+    return Picture.Finish();
+}
+
+// Writes a vector picture to Path as it is drawn, or to Out for "-"; a file appears only once it is whole.
+template <class Writer>
+std::optional<QString> WriteStreamed(const QString& Path, std::FILE* Out, const CurveSource& Source,
+                                     const CurveBounds& Box, const Viewport& View,
+                                     const CurveSettings& Settings, QSize Shown) {
+    if (Path == StandardStream) {
+        QFile StandardOutput;
+        if (!StandardOutput.open(Out, QIODevice::WriteOnly) ||
+            !PaintVector<Writer>(StandardOutput, Source, Box, View, Settings, Shown) ||
+            !StandardOutput.flush())
+            return QStringLiteral("error while writing to standard output");
+        return std::nullopt;
+    }
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly))
+        return File.errorString();
+    const bool Written = PaintVector<Writer>(File, Source, Box, View, Settings, Shown);
+    if (!Written || File.error() != QFileDevice::NoError) {
+        const QString Reason = File.errorString();
+        File.cancelWriting();
+        return Reason;
+    }
+    if (!File.commit())
+        return File.errorString();
+    return std::nullopt;
 }
 
 // The named file, or standard input for "-".
@@ -153,7 +224,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     const Generator& Gen = *Read.Gen;
 
     const std::int32_t Pieces = PointCount(Gen, Options.Depth);
-    if (Pieces >= DepthPieceLimit) {
+    if (PieceCount(Gen, Options.Depth) > Options.MaxPieces) {
         const QString Count = Pieces == std::numeric_limits<std::int32_t>::max()
                                   ? QStringLiteral("at least %1").arg(Pieces)
                                   : QString::number(Pieces);
@@ -162,15 +233,30 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                      QStringLiteral(": its curve would have %1 pieces, the limit is %2 (the deepest depth "
                                     "for this file is %3).")
                          .arg(Count)
-                         .arg(DepthPieceLimit - 1)
-                         .arg(DeepestDepth(Gen)));
+                         .arg(Options.MaxPieces)
+                         .arg(DeepestDepth(Gen, Options.MaxPieces, Options.DepthLimit)));
         return ExitUsage;
     }
 
-    Tpolyline Line;
-    BuildCurve(Gen, Line, Options.Depth);
+    // No store of the curve: each pass walks the expansion again and hands its points straight on. The
+    // fit's bounding box and the summary come from a first pass that keeps only the bounds.
+    const bool Picture = Options.Format != OutputFormat::None;
+    const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points && !Options.Info);
+    // The box's pass skips most of the curve, so only the others count for the progress.
+    const int Passes = (Picture ? 1 : 0) + (Options.Points || Options.Info ? 1 : 0);
+    Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
+    // The walk on this thread, whatever takes its points on another.
+    const CurveSource Source = [&](CurveSink& Sink) {
+        HandOff Consumer(Sink);
+        ProgressTap Tap(Consumer, Meter);
+        const bool Walked = StreamCurve(Gen, Options.Depth, Tap);
+        return Consumer.Finish() && Walked;
+    };
+    CurveBounds Box;
+    if (NeedBox)
+        Box = StreamBounds(Gen, Options.Depth);
 
-    if (Options.Format != OutputFormat::None) {
+    if (Picture) {
         // The window's picture for a curve image of this size in the default view.
         Viewport View;
         View.ViewResized(Options.Size.width(), Options.Size.height());
@@ -181,22 +267,38 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.PenWidthItem = Options.PenWidthItem;
         Settings.AutoFit = Options.Fit;
 
-        std::optional<QByteArray> Bytes;
+        std::optional<QString> Failure;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToSvg();
+            Failure =
+                WriteStreamed<SvgStream>(Options.Output, Out, Source, Box, View, Settings, Options.Size);
             break;
         case OutputFormat::Pdf:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToPdf();
+            // Qt's writer keeps the page until it ends, so its document is dated in memory; beyond the store
+            // the page is deflated as it comes.
+            if (Pieces < Tpolyline::Capacity) {
+                QByteArray Pdf;
+                QBuffer Buffer(&Pdf);
+                Buffer.open(QIODevice::WriteOnly);
+                PaintVector<PdfStream>(Buffer, Source, Box, View, Settings, Options.Size);
+                StampCreationDate(Pdf);
+                Failure = WriteOutput(Options.Output, Pdf, Out);
+            } else {
+                Failure = WriteStreamed<PdfPageStream>(Options.Output, Out, Source, Box, View, Settings,
+                                                       Options.Size);
+            }
             break;
-        case OutputFormat::Png:
-            Bytes = EncodePng(DrawCurvePictureAndImage(Line, View, Settings, Options.Size).Image);
+        case OutputFormat::Png: {
+            const std::optional<QByteArray> Bytes =
+                EncodePng(DrawStreamedCurveImage(Source, Box, View, Settings, Options.Size),
+                          Pieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
+            Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
+                            : QStringLiteral("the image could not be encoded");
             break;
+        }
         case OutputFormat::None:
             break;
         }
-        const std::optional<QString> Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
-                                                     : QStringLiteral("the image could not be encoded");
         if (Failure) {
             Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);
             return ExitFileError;
@@ -204,19 +306,23 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     }
 
     if (Options.Points) {
-        PrintPoints(Line, Out);
+        PointPrinter Printer(Out);
+        Source(Printer);
     } else if (Options.Info) {
-        const std::string Json = InfoJson(AnalyseCurve(Gen, Options.Depth, Line));
+        // The self-contact search needs every piece at once, so only this output keeps the points.
+        PointGatherer Points;
+        Source(Points);
+        const std::string Json = InfoJson(AnalyseCurve(Gen, Options.Depth, Points.Pts));
         std::fwrite(Json.data(), 1, Json.size(), Out);
-    } else if (Options.Format == OutputFormat::None) {
-        Print(Out, Options.Input +
-                       QStringLiteral(": %1 %2, depth %3, %4 points, x %5 to %6, y %7 to %8")
-                           .arg(Gen.SegCount)
-                           .arg(Gen.SegCount == 1 ? QStringLiteral("segment") : QStringLiteral("segments"))
-                           .arg(Options.Depth)
-                           .arg(Line.Count + 1)
-                           .arg(RealText(Line.MinX), RealText(Line.MaxX), RealText(Line.MinY),
-                                RealText(Line.MaxY)));
+    } else if (!Picture) {
+        Print(Out,
+              Options.Input +
+                  QStringLiteral(": %1 %2, depth %3, %4 points, x %5 to %6, y %7 to %8")
+                      .arg(Gen.SegCount)
+                      .arg(Gen.SegCount == 1 ? QStringLiteral("segment") : QStringLiteral("segments"))
+                      .arg(Options.Depth)
+                      .arg(Box.Count + 1)
+                      .arg(RealText(Box.MinX), RealText(Box.MaxX), RealText(Box.MinY), RealText(Box.MaxY)));
     }
     if (std::fflush(Out) != 0 || std::ferror(Out) != 0) {
         Complain(Err, QStringLiteral("cannot write to standard output"));

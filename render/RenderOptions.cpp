@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -81,12 +82,14 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Color(QStringLiteral("color"), {}, QStringLiteral("C"));
     const QCommandLineOption Points(QStringLiteral("points"));
     const QCommandLineOption Info(QStringLiteral("info"));
+    const QCommandLineOption MaxPieces(QStringLiteral("max-pieces"), {}, QStringLiteral("N"));
     const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption Version(QStringLiteral("version"));
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, Help, Version});
+    Parser.addOptions(
+        {Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -102,12 +105,22 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
                            : QStringLiteral("Only one generator file can be rendered at a time."));
     Options.Input = Files.front();
 
+    if (Parser.isSet(MaxPieces)) {
+        const std::optional<int> N =
+            IntegerIn(Parser.value(MaxPieces), 1, std::numeric_limits<std::int32_t>::max());
+        if (!N)
+            return Refused(QStringLiteral("Invalid piece limit '%1': it must be a whole number from 1 to %2.")
+                               .arg(Parser.value(MaxPieces))
+                               .arg(std::numeric_limits<std::int32_t>::max()));
+        Options.MaxPieces = *N;
+        Options.DepthLimit = MaxRenderDepth;
+    }
     if (Parser.isSet(Depth)) {
-        const std::optional<int> N = IntegerIn(Parser.value(Depth), 1, MaxDepth);
+        const std::optional<int> N = IntegerIn(Parser.value(Depth), 1, Options.DepthLimit);
         if (!N)
             return Refused(QStringLiteral("Invalid depth '%1': it must be a whole number from 1 to %2.")
                                .arg(Parser.value(Depth))
-                               .arg(MaxDepth));
+                               .arg(Options.DepthLimit));
         Options.Depth = *N;
     }
     if (Parser.isSet(Format)) {
@@ -123,8 +136,9 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
         const bool ToStandardOutput = Options.Output == StandardStream;
         if (ToStandardOutput && Options.Format == OutputFormat::None)
             return Refused(QStringLiteral("Writing to standard output needs --format svg, pdf or png."));
-        if (ToStandardOutput && Parser.isSet(Points))
-            return Refused(QStringLiteral("The picture and the points cannot both go to standard output."));
+        if (ToStandardOutput && (Parser.isSet(Points) || Parser.isSet(Info)))
+            return Refused(
+                QStringLiteral("The picture and the points or facts cannot both go to standard output."));
         if (Options.Format == OutputFormat::None)
             Options.Format = FormatOf(Options.Output);
         if (Options.Format == OutputFormat::None)
@@ -177,8 +191,11 @@ Expands a Kurvilon generator file to a curve and writes its picture or its point
 exactly as the Kurvilon window draws it for an image of the given size.
 
 Options:
-  -d, --depth N        nesting depth 1 to 16 (default 1); a depth whose curve has
-                       200,000 pieces or more is refused
+  -d, --depth N        nesting depth 1 to 16, or to 64 with --max-pieces (default 1);
+                       a depth whose curve has more pieces than the limit is refused
+      --max-pieces N   the limit on the curve's pieces, 1 to 2147483647 (default
+                       199,999, as in the window); curves beyond the window's store
+                       are streamed straight into the output, in little memory
   -o, --output FILE    write the curve picture; the format follows the extension:
                        .svg, .pdf or .png; - writes it to standard output
       --format F       the picture's format whatever the output's name: svg,
@@ -209,6 +226,7 @@ FILE.kvl may be - to read the generator from standard input.
 Without --output, --points and --info a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
 written, 2 for bad arguments or a depth too deep for the file.
+On a terminal, long runs show how far they are on standard error.
 
 kurvilon-render %3, free software without any warranty.
 )")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Expansion.h"
 #include "TColor.h"
 
 #include <QSize>
@@ -16,6 +17,11 @@ constexpr int DefaultImageHeight = 631;
 constexpr int MaxImageSide = 8000;
 constexpr int DefaultPenWidthItem = 2;
 constexpr int MaxPenWidthItem = 10;
+
+// Pieces a curve may have unless --max-pieces says otherwise: the window's rule.
+constexpr std::int32_t DefaultMaxPieces = 199999;
+// Depths --depth accepts once --max-pieces is given; the pieces' limit refuses most of them anyway.
+constexpr std::int32_t MaxRenderDepth = 64;
 
 enum class OutputFormat { None, Svg, Pdf, Png };
 
@@ -35,6 +41,8 @@ struct RenderOptions {
     TColor PenColor = DefaultPenColor;
     bool Points = false;
     bool Info = false; // print the curve's facts as JSON
+    std::int32_t MaxPieces = DefaultMaxPieces;
+    std::int32_t DepthLimit = MaxDepth; // the deepest --depth accepted
 
     friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };

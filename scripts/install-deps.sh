@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config make
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev zlib1g-dev
     fonts-ipafont-gothic fonts-liberation scdoc
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev locales

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #if defined(__linux__)
 #include <sched.h>
@@ -210,6 +212,10 @@ struct PdfDateCase {
     const char* Epoch; // SOURCE_DATE_EPOCH, or nullptr for none
     const char* Date;  // the creation date that must appear, or nullptr for today's
 };
+
+void PrintTo(const PdfDateCase& C, std::ostream* Os) {
+    *Os << "TZ=" << C.Zone << " SOURCE_DATE_EPOCH=" << (C.Epoch != nullptr ? C.Epoch : "(unset)");
+}
 
 class PdfCreationDate : public ::testing::TestWithParam<PdfDateCase> {};
 

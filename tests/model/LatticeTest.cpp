@@ -6,8 +6,14 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <tuple>
+
+// Cases over the lattices print the lattice's name.
+static void PrintTo(LatticeKind Kind, std::ostream* Os) {
+    *Os << (Kind == LatticeKind::Square ? "square" : Kind == LatticeKind::Triangular ? "triangular" : "none");
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "Generator.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct GalleryCurve {
 };
 
 const std::vector<GalleryCurve>& Gallery();
+
+// Test cases over the gallery print the curve's name.
+inline void PrintTo(const GalleryCurve& Curve, std::ostream* Os) {
+    *Os << Curve.Name;
+}
 
 // The renderer's options for a curve's small picture, without the output and the generator file: the
 // writer draws the pictures with them and the tests draw them again to compare.

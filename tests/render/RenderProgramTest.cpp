@@ -163,6 +163,40 @@ const ExitCase ExitCases[] = {
      {"-d", "12", "-o", "OUT.pdf", "zigzag.kvl"},
      2,
      {"depth 12 is too deep for zigzag.kvl", "531441 pieces", "deepest depth for this file is 11"}},
+    {"MaxPiecesZero", {"--max-pieces", "0", "default.kvl"}, 2, {"Invalid piece limit '0'", Usage}},
+    {"MaxPiecesNegative", {"--max-pieces=-5", "default.kvl"}, 2, {"Invalid piece limit '-5'", Usage}},
+    {"MaxPiecesNotANumber",
+     {"--max-pieces", "lots", "default.kvl"},
+     2,
+     {"Invalid piece limit 'lots'", Usage}},
+    {"MaxPiecesBeyond32Bits",
+     {"--max-pieces", "2147483648", "default.kvl"},
+     2,
+     {"Invalid piece limit '2147483648'", Usage}},
+    {"DeeperThanTheRaisedLimits",
+     {"--max-pieces", "9", "-d", "65", "default.kvl"},
+     2,
+     {"Invalid depth '65'", Usage}},
+    {"DepthTooDeepForTheRaisedLimit",
+     {"--max-pieces", "100", "-d", "7", "-o", "OUT.png", "tent.kvl"},
+     2,
+     {"depth 7 is too deep for tent.kvl", "128 pieces", "the limit is 100",
+      "deepest depth for this file is 6"}},
+    {"DepthBeyond32BitsOfPieces",
+     {"--max-pieces", "2147483647", "-d", "31", "--points", "tent.kvl"},
+     2,
+     {"at least 2147483647 pieces", "the limit is 2147483647", "deepest depth for this file is 30"}},
+    {"DepthSeventeenWithARaisedLimit",
+     {"--max-pieces", "199999", "-d", "17", "default.kvl"},
+     0,
+     {},
+     "default.kvl: 1 segment, depth 17, 2 points, x 0 to 1, y 0 to 0\n"},
+    {"SummaryBeyondTheStore",
+     {"--max-pieces", "300000", "-d", "18", "tent.kvl"},
+     0,
+     {},
+     nullptr,
+     "tent.kvl: 2 segments, depth 18, 262145 points, x "},
     {"UnknownOption", {"--bogus", "default.kvl"}, 2, {"Unknown option 'bogus'", Usage}},
     {"MissingValue", {"default.kvl", "--depth"}, 2, {"Missing value after '--depth'", Usage}},
     {"NoFile", {"--points"}, 2, {"No generator file given", Usage}},
@@ -402,6 +436,36 @@ TEST_F(RenderProgram, PngHasTheRequestedSizeAndColours) {
         for (int X = 0; X < Image.width(); ++X)
             Colours.insert(Image.pixel(X, Y));
     EXPECT_EQ(Colours, (std::set<QRgb>{qRgb(0x10, 0x20, 0x30), qRgb(0xC0, 0xFF, 0xEE)}));
+}
+
+// The limit only decides which curves are refused: the window's curves come out byte for byte the same.
+TEST_F(RenderProgram, RaisingTheLimitChangesNoOutput) {
+    for (const QStringList& Curve : {QStringList{"-d", "9", "tent-reverse.kvl"},
+                                     QStringList{"-d", "5", "--fit", "--pen", "0", "zigzag.kvl"}}) {
+        for (const QString& Output : {QStringLiteral("limit.svg"), QStringLiteral("limit.png")}) {
+            ASSERT_EQ(Run(Curve + QStringList{"-o", Output}).Status, 0);
+            const QByteArray Plain = Contents(Output);
+            ASSERT_EQ(Run(Curve + QStringList{"--max-pieces", "2147483647", "-o", Output}).Status, 0);
+            EXPECT_EQ(Contents(Output), Plain)
+                << Curve.join(' ').toStdString() << " " << Output.toStdString();
+        }
+        EXPECT_EQ(Run(Curve + QStringList{"--points", "--max-pieces", "2147483647"}).Out,
+                  Run(Curve + QStringList{"--points"}).Out);
+    }
+}
+
+// Beyond the store the curve is streamed, the picture whole: a dragon of 2^18 pieces, fitted.
+TEST_F(RenderProgram, CurvesBeyondTheStoreAreDrawnWhole) {
+    const RunResult R = Run({"--max-pieces", "262144", "-d", "18", "--fit", "--size", "300x300", "-o",
+                             "beyond.png", "tent-reverse.kvl"});
+    ASSERT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Err.find('%'), std::string::npos); // no progress where standard error is no terminal
+    QImage Image;
+    ASSERT_TRUE(Image.loadFromData(Contents("beyond.png"), "PNG"));
+    EXPECT_EQ(Image.size(), QSize(300, 300));
+    ASSERT_EQ(Run({"--max-pieces", "262144", "-d", "18", "-o", "beyond.pdf", "tent-reverse.kvl"}).Status, 0);
+    const QByteArray Pdf = Contents("beyond.pdf");
+    EXPECT_TRUE(Pdf.startsWith("%PDF-") && Pdf.endsWith("%%EOF\n"));
 }
 
 TEST_F(RenderProgram, PdfIsAWholeDocument) {

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Canvas.h"
+
+#include <QByteArray>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+class QIODevice;
+struct PdfDeflater;
+
+// A one-page PDF of a picture Width units wide and Height high, written to a device while it is drawn:
+// each operation becomes PDF path operators at once, deflated on the way, so memory stays flat however
+// many points are drawn (QPdfWriter keeps a page's content until the page ends). Same page size (Shown
+// pixels at 96 per inch) and
+// pens as RecordingCanvas::ToPdf. Text is left out: it would need fonts, and the curve picture has none.
+class PdfPageStream final : public Canvas {
+  public:
+    // Writes the document's head.
+    PdfPageStream(QIODevice& Out, int Width, int Height, QSize Shown);
+    PdfPageStream(const PdfPageStream&) = delete;
+    PdfPageStream& operator=(const PdfPageStream&) = delete;
+    ~PdfPageStream() override;
+
+    void Polyline(std::span<const ScreenPoint> Pts) override;
+    void Polygon(std::span<const ScreenPoint> Pts) override;
+    void Ellipse(int X1, int Y1, int X2, int Y2) override;
+    void FillRect(int X1, int Y1, int X2, int Y2) override;
+    void TextOut(int X, int Y, const QString& Text) override;
+
+    // Ends the content and writes the document's tail; false when the device refused any of it.
+    bool Finish();
+
+  protected:
+    void DrawLine(ScreenPoint From, ScreenPoint To) override;
+
+  private:
+    // Pen and brush operators for what is drawn next, where they changed.
+    void UsePen();
+    void UseBrush();
+    void Path(std::span<const ScreenPoint> Pts, bool Closed);
+    // Content, deflated into the device once enough has gathered.
+    void Content(const QByteArray& Text);
+    void Write(const QByteArray& Bytes);
+
+    QIODevice& Device;
+    int W;
+    int H;
+    std::unique_ptr<PdfDeflater> Deflate;
+    QByteArray Pending;
+    std::int64_t Offset = 0; // bytes written so far
+    std::int64_t Offsets[7] = {};
+    std::int64_t StreamStart = 0;
+    bool Failed = false;
+    // What the content has set last; -1 for nothing yet.
+    std::int64_t PenKey = -1;
+    std::int64_t BrushKey = -1;
+};

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CurveBounds.h"
+
+#include "CurveStream.h"
+#include "ExpansionTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Relative slack on every disk, far above what rounding moves a point within a copy (a few units in the
+// last place of the 64-bit mantissa per level), so that a skipped copy surely holds no point beyond it.
+constexpr Real Slack = 1e-9L;
+constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
+
+// The curve's bounds by a walk in curve order that skips every copy whose points all lie within the
+// bounds of the points before it: those could not widen them, as Tpolyline::Add widens only for a point
+// strictly beyond. All points the walk does visit are placed exactly as StreamCurve places them, so the
+// bounds are the same to the bit. A copy's points lie in a disk about its segment's middle whose radius
+// is the segment's length times Radius, the radius of a disk about (0.5, 0) that every copy of the
+// normalised generator maps into itself (for any side and order, as the disk is symmetric).
+class BoundsWalk {
+  public:
+    BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds,
+               const std::function<void(std::int64_t)>& Counted)
+        : Tables(Gen), Bounds(Bounds), Counted(Counted) {
+        Radius = DiskRadius(Gen);
+        // Pieces of a replaced copy expanded L levels deep: each non-plain piece holds a copy one
+        // level less deep.
+        std::int64_t Plain = 0;
+        for (int k = 0; k < Tables.N; ++k)
+            Plain += Gen.SegAttr[k].Side == 0 ? 1 : 0;
+        Pieces.assign(static_cast<std::size_t>(std::max(Depth, 1)) + 1, 1);
+        for (std::size_t L = 1; L < Pieces.size(); ++L)
+            Pieces[L] = (Tables.N - Plain) * std::min(Pieces[L - 1], MaxCount / MaxSegments) + Plain;
+    }
+
+    void Copy(int Levels, const Corner& A, const Corner& B, int Kind) {
+        if (Levels >= 2 && Inside(A, B)) {
+            Add(Pieces[static_cast<std::size_t>(Levels)]);
+            return;
+        }
+        const int N = Tables.N;
+        Corner P[GeneratorSlots];
+        Tables.PlaceCopy(Kind, A, B, 0, P);
+        if (Levels <= 1) {
+            for (int j = 1; j <= N; ++j)
+                Widen(P[j]);
+            Add(N);
+            return;
+        }
+        const std::int8_t* C = Tables.Child[Kind].data();
+        for (int k = 0; k < N; ++k) {
+            if (C[k] == ExpansionTables::PlainKind) {
+                Widen(P[k + 1]);
+                Add(1);
+            } else {
+                Copy(Levels - 1, P[k], P[k + 1], C[k]);
+            }
+        }
+    }
+
+    void Widen(const Corner& P) {
+        Tpolyline::Widen(TFPoint{P.X, P.Y}, Bounds.MinX, Bounds.MaxX, Bounds.MinY, Bounds.MaxY);
+    }
+
+  private:
+    void Add(std::int64_t N) {
+        // Held at MaxCount: a curve that large is never walked to the end anyway.
+        Bounds.Count = N > MaxCount - Bounds.Count ? MaxCount : Bounds.Count + N;
+        if (Counted)
+            Counted(N);
+    }
+
+    // Whether every point of the copy on A-B lies within the bounds so far.
+    bool Inside(const Corner& A, const Corner& B) const {
+        if (!(Radius > 0))
+            return false;
+        const Real CX = (A.X + B.X) / 2;
+        const Real CY = (A.Y + B.Y) / 2;
+        const Real R = std::hypot(B.X - A.X, B.Y - A.Y) * Radius;
+        const Real Reach = R + (std::fabs(CX) + std::fabs(CY) + R) * Slack + std::numeric_limits<Real>::min();
+        if (!std::isfinite(CX) || !std::isfinite(CY) || !std::isfinite(Reach))
+            return false;
+        return CX - Reach >= Bounds.MinX && CX + Reach <= Bounds.MaxX && CY - Reach >= Bounds.MinY &&
+               CY + Reach <= Bounds.MaxY;
+    }
+
+    // The radius, 0 when there is none: a copy that is not smaller than its segment never shrinks.
+    static Real DiskRadius(const Generator& Gen) {
+        const Real MX = 0.5L;
+        Real R = 0.5L;
+        for (int k = 0; k < Gen.SegCount; ++k) {
+            const TFPoint U0 = Gen.UnitPts[k], U1 = Gen.UnitPts[k + 1];
+            if (Gen.SegAttr[k].Side == 0) {
+                R = std::max({R, std::hypot(U0.X - MX, U0.Y), std::hypot(U1.X - MX, U1.Y)});
+                continue;
+            }
+            const Real Ratio = std::hypot(U1.X - U0.X, U1.Y - U0.Y);
+            if (!(Ratio < 1 - Slack))
+                return 0;
+            R = std::max(R, std::hypot((U0.X + U1.X) / 2 - MX, (U0.Y + U1.Y) / 2) / (1 - Ratio));
+        }
+        return std::isfinite(R) ? R * (1 + Slack) : 0;
+    }
+
+    ExpansionTables Tables;
+    CurveBounds& Bounds;
+    const std::function<void(std::int64_t)>& Counted;
+    Real Radius = 0;
+    std::vector<std::int64_t> Pieces;
+};
+
+class CountedBounds final : public CurveSink {
+  public:
+    CountedBounds(CurveBounds& Bounds, const std::function<void(std::int64_t)>& Counted)
+        : Bounds(Bounds), Counted(Counted) {}
+    bool Take(std::span<const TFPoint> Points) override {
+        if (Counted)
+            Counted(static_cast<std::int64_t>(Points.size()));
+        return Bounds.Take(Points);
+    }
+
+  private:
+    CurveBounds& Bounds;
+    const std::function<void(std::int64_t)>& Counted;
+};
+
+} // namespace
+
+CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth,
+                         const std::function<void(std::int64_t)>& Counted) {
+    CurveBounds Bounds;
+    const ExpansionTables Tables(Gen);
+    if (Tables.AnyOdd) {
+        CountedBounds Sink(Bounds, Counted);
+        StreamCurve(Gen, Depth, Sink);
+        return Bounds;
+    }
+    BoundsWalk Walk(Gen, Depth, Bounds, Counted);
+    const TFPoint A = Gen.GenPts[0], B = Gen.GenPts[Gen.SegCount];
+    Walk.Widen(Corner{A.X, A.Y});
+    Bounds.Count = 0;
+    if (Counted)
+        Counted(1);
+    Walk.Copy(Depth, Corner{A.X, A.Y}, Corner{B.X, B.Y}, ExpansionTables::KindOf(MakeAttr(1, 1)));
+    return Bounds;
+}
