@@ -23,4 +23,6 @@ class DialogSeam {
     // File dialogs with the filter "Kurvilon (*.kvl)"; an empty result means the user cancelled.
     virtual QString OpenFileName(QWidget* Parent, const QString& Directory) = 0;
     virtual QString SaveFileName(QWidget* Parent, const QString& Preset) = 0;
+    // The save dialog for the curve picture, with the filters SVG, PDF and PNG, starting at Preset.
+    virtual QString SavePictureName(QWidget* Parent, const QString& Preset) = 0;
 };

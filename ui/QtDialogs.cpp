@@ -8,7 +8,9 @@
 
 namespace {
 const QString FileFilter = QStringLiteral("Kurvilon (*.kvl)");
-}
+const QString PictureFilters = QStringLiteral("SVG (*.svg);;PDF (*.pdf);;PNG (*.png)");
+const QString PictureTitle = QStringLiteral("図を保存");
+} // namespace
 
 void QtDialogs::Beep() {
 #ifndef Q_OS_WIN
@@ -41,4 +43,16 @@ QString QtDialogs::OpenFileName(QWidget* Parent, const QString& Directory) {
 QString QtDialogs::SaveFileName(QWidget* Parent, const QString& Preset) {
     // The dialog asks before an existing file is replaced; it adds no extension of its own.
     return QFileDialog::getSaveFileName(Parent, QString(), Preset, FileFilter);
+}
+
+QString QtDialogs::SavePictureName(QWidget* Parent, const QString& Preset) {
+    // The chosen filter's extension is added to a name typed without one.
+    QFileDialog Dialog(Parent, PictureTitle, Preset, PictureFilters);
+    Dialog.setAcceptMode(QFileDialog::AcceptSave);
+    Dialog.setFileMode(QFileDialog::AnyFile);
+    Dialog.setDefaultSuffix(QStringLiteral("svg"));
+    QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog](const QString& Filter) {
+        Dialog.setDefaultSuffix(Filter.section(QStringLiteral("*."), 1).chopped(1));
+    });
+    return Dialog.exec() == QDialog::Accepted ? Dialog.selectedFiles().value(0) : QString();
 }

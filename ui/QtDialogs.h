@@ -12,4 +12,5 @@ class QtDialogs final : public DialogSeam {
     QColor ChooseColor(QWidget* Parent, const QColor& Initial) override;
     QString OpenFileName(QWidget* Parent, const QString& Directory) override;
     QString SaveFileName(QWidget* Parent, const QString& Preset) override;
+    QString SavePictureName(QWidget* Parent, const QString& Preset) override;
 };

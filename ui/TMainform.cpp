@@ -4,9 +4,11 @@
 #include "Artwork.h"
 #include "BevelPanel.h"
 #include "DialogSeam.h"
+#include "HelpWindow.h"
 #include "ImageView.h"
 #include "SwatchShape.h"
 #include "TColor.h"
+#include "ViewMenu.h"
 #include "ZoomClick.h"
 
 #include <QApplication>
@@ -189,6 +191,7 @@ void TMainform::BuildLayout() {
     BuildAboutPanel();
     BuildMenus();
     BuildShortcuts();
+    BuildViewMenu();
 
     // The images exist at their designed size before start-up draws on them.
     Client->resize(DesignedClientSize.width(), DesignedClientSize.height() - StatusBarHeight);

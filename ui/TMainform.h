@@ -6,8 +6,10 @@
 #include "Expansion.h"
 #include "Generator.h"
 #include "GeneratorHistory.h"
+#include "KeyTable.h"
 #include "RecordingCanvas.h"
 #include "Tpolyline.h"
+#include "ViewOptions.h"
 #include "Viewport.h"
 
 #include <QCursor>
@@ -20,6 +22,7 @@
 
 class BevelPanel;
 class DialogSeam;
+class HelpWindow;
 class ImageView;
 class QAbstractButton;
 class QAction;
@@ -36,6 +39,7 @@ class QScrollArea;
 class QStatusBar;
 class QToolButton;
 class SwatchShape;
+class ViewMenu;
 
 // The program's one window: the editor or the curve picture on the left, the tools on the right.
 // Handlers keep the names of the controls and events they answer (SpeedButton1Click, FormResize, ...).
@@ -67,6 +71,8 @@ class TMainform : public QMainWindow {
     std::int32_t HitPt = 0;
     QString FileName;
     GeneratorHistory History;
+    ViewOptions Options;
+    KeyTable Keys; // every key and gesture, for the help
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;
@@ -101,6 +107,8 @@ class TMainform : public QMainWindow {
     QMenu* PopupMenu2 = nullptr;
     QAction* ImDeletePoint = nullptr;
     std::array<QAction*, 5> AttributeItems{}; // N1, N2, N4, N5, N3 in menu order
+    std::unique_ptr<ViewMenu> PopupView;
+    HelpWindow* Help = nullptr; // made when first asked for
 
     // Commands and operations.
     void InitData();
@@ -140,6 +148,15 @@ class TMainform : public QMainWindow {
     void UndoChange();
     void RedoChange();
 
+    // The view menu's commands (TMainformView.cpp).
+    // Redraws what the options change.
+    void ViewOptionsChanged();
+    // Opens the view menu at a screen position; without one at the pointer when it is over the shown
+    // image, otherwise in the image's middle.
+    void OpenViewMenu(std::optional<QPoint> Global = std::nullopt);
+    void ShowHelp();
+    void SavePictureClick();
+
     // Files (TMainformFiles.cpp).
     void SBSaveClick();
     void SBloadClick();
@@ -169,6 +186,7 @@ class TMainform : public QMainWindow {
     void BuildAboutPanel();
     void BuildMenus();     // TMainformEditing.cpp
     void BuildShortcuts(); // TMainformKeys.cpp
+    void BuildViewMenu();  // TMainformView.cpp
     void LayOutClient(QSize Client);
     bool FormCloseQuery();
     QSize ImageSize() const;
@@ -181,6 +199,7 @@ class TMainform : public QMainWindow {
     QActionGroup* AttributeGroup = nullptr;
     std::map<int, QCursor> ScreenCursors;
     std::optional<Generator> PressStart; // the generator when the current editor press began
+    QString PictureFolder;               // where the last picture was saved
     QSize SizedFor;                      // image size of the last FormResize
     bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
 };

@@ -155,11 +155,14 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
             Menu = PopupMenu2;
         else if (HitPt >= 1 && HitPt <= Gen.SegCount - 1)
             Menu = PopupMenu1;
-        if (!Menu)
-            return;
+        else if (HitPt != -1)
+            return; // the first and the last vertex have no menu
         // The menu takes this button's release, so a press left over from the curve picture ends here.
         Dragging = false;
-        Menu->popup(Event->globalPosition().toPoint());
+        if (Menu)
+            Menu->popup(Event->globalPosition().toPoint());
+        else
+            OpenViewMenu(Event->globalPosition().toPoint());
         return;
     }
     if (Event->button() != Qt::LeftButton)

@@ -7,12 +7,14 @@
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <optional>
@@ -34,7 +36,47 @@ std::optional<QString> FirstLocalFile(const QMimeData* Data) {
     return std::nullopt;
 }
 
+// The picture formats by file suffix; a name without one of them gets the first.
+const QStringList PictureSuffixes = {QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")};
+
 } // namespace
+
+void TMainform::SavePictureClick() {
+    if (!Meta)
+        return;
+    if (PictureFolder.isEmpty())
+        PictureFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString Chosen = Dialogs.SavePictureName(this, PictureFolder);
+    if (Chosen.isEmpty())
+        return;
+    QString Path = Chosen;
+    QString Suffix = QFileInfo(Chosen).suffix().toLower();
+    if (!PictureSuffixes.contains(Suffix)) {
+        Suffix = PictureSuffixes.front();
+        Path += QLatin1Char('.') + Suffix;
+        if (QFileInfo(Path).exists()) {
+            Dialogs.Beep();
+            if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
+                return;
+        }
+    }
+    // The bytes the clipboard copy holds in that format.
+    QByteArray Bytes;
+    if (Suffix == QStringLiteral("svg")) {
+        Bytes = Meta->ToSvg();
+    } else if (Suffix == QStringLiteral("pdf")) {
+        Bytes = Meta->ToPdf();
+    } else {
+        QBuffer Buffer(&Bytes);
+        Buffer.open(QIODevice::WriteOnly);
+        CurveImage().save(&Buffer, "PNG");
+    }
+    if (const std::optional<QString> Error = SaveFileAtomically(Path, Bytes)) {
+        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+        return;
+    }
+    PictureFolder = QFileInfo(Path).absolutePath();
+}
 
 void TMainform::SBSaveClick() {
     const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? GalleryFolder() : FileName);

@@ -5,29 +5,36 @@
 #include <QToolButton>
 
 // The keys every desktop program has. They only reach the existing commands, so texts, hints and the
-// layout stay as they are.
+// layout stay as they are. Each is entered in the key table where it is bound, so the help lists it.
 void TMainform::BuildShortcuts() {
-    auto Bind = [this](const QKeySequence& Keys, auto Command) {
-        connect(new QShortcut(Keys, this), &QShortcut::activated, this, Command);
+    auto Bind = [this](KeyMode Mode, const QList<QKeySequence>& Sequences, const QString& Meaning,
+                       auto Command, const QString& Input = {}) {
+        for (const QKeySequence& K : Sequences)
+            connect(new QShortcut(K, this), &QShortcut::activated, this, Command);
+        Keys.Add({Mode, Sequences, Input, Meaning});
     };
-    Bind(QKeySequence::Open, [this] { SBloadClick(); });
-    Bind(QKeySequence::Save, [this] { SBSaveClick(); });
-    Bind(QKeySequence::Copy, [this] {
+    Bind(KeyMode::Both, {QKeySequence::Open}, QStringLiteral("データの読み出し"), [this] { SBloadClick(); });
+    Bind(KeyMode::Both, {QKeySequence::Save}, QStringLiteral("データの記録"), [this] { SBSaveClick(); });
+    Bind(KeyMode::Picture, {QKeySequence::Copy}, QStringLiteral("図をクリップボードへコピー"), [this] {
         if (InPictureMode())
             SpeedButton17Click();
     });
-    for (const QKeySequence& Quit : {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)})
-        Bind(Quit, [this] { close(); });
+    Bind(KeyMode::Both, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)},
+         QStringLiteral("終了"), [this] { close(); });
     // Digits 1 to 9 and 0 press the depth buttons 1 to 10, when that depth is offered.
+    QList<QKeySequence> Digits;
     for (int n = 1; n <= 10; ++n) {
-        Bind(QKeySequence(Qt::Key_0 + n % 10), [this, n] {
+        Digits << QKeySequence(Qt::Key_0 + n % 10);
+        connect(new QShortcut(Digits.back(), this), &QShortcut::activated, this, [this, n] {
             if (DepthButtons[n]->isEnabled())
                 DepthButtons[n]->click();
         });
     }
-    Bind(QKeySequence(Qt::Key_E), [this] { SBEdit->click(); });
-    Bind(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoChange(); });
-    for (const QKeySequence& Redo :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        Bind(Redo, [this] { RedoChange(); });
+    Keys.Add({KeyMode::Both, Digits, QStringLiteral("1 … 9, 0"),
+              QStringLiteral("ネストの深さ 1～10 で曲線を描く")});
+    Bind(KeyMode::Both, {QKeySequence(Qt::Key_E)}, QStringLiteral("編集"), [this] { SBEdit->click(); });
+    Bind(KeyMode::Both, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, QStringLiteral("元に戻す"),
+         [this] { UndoChange(); });
+    Bind(KeyMode::Both, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         QStringLiteral("やり直し"), [this] { RedoChange(); });
 }

@@ -15,8 +15,9 @@ class ScriptedDialogs final : public DialogSeam {
     std::deque<QColor> Colours;
     std::deque<QString> OpenNames;
     std::deque<QString> SaveNames;
-    QStringList
-        Log; // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save: <preset>"
+    std::deque<QString> PictureNames;
+    QStringList Log; // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save:
+                     // <preset>", "picture: <preset>"
 
     void Beep() override { Log << QStringLiteral("beep"); }
     bool AskYesNo(QWidget*, const QString& Text) override {
@@ -35,6 +36,10 @@ class ScriptedDialogs final : public DialogSeam {
     QString SaveFileName(QWidget*, const QString& Preset) override {
         Log << QStringLiteral("save: ") + Preset;
         return Take(SaveNames, QString());
+    }
+    QString SavePictureName(QWidget*, const QString& Preset) override {
+        Log << QStringLiteral("picture: ") + Preset;
+        return Take(PictureNames, QString());
     }
 
   private:

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ViewMenu.h"
+#include "HelpWindow.h"
+#include "ImageView.h"
+#include "ScriptedDialogs.h"
+#include "TMainform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ViewMenuTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Window = std::make_unique<TMainform>(Dialogs);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+    void TearDown() override { CloseMenus(); }
+
+    QMenu* View() const { return Window->PopupView->Menu(); }
+    void CloseMenus() {
+        for (QMenu* M : {View(), Window->PopupMenu1, Window->PopupMenu2})
+            M->hide();
+    }
+    QAction* Item(const QString& Caption) const {
+        for (QAction* A : View()->actions())
+            if (A->text() == Caption)
+                return A;
+        return nullptr;
+    }
+    QPoint Pixel(int Vertex) const {
+        const ScreenPoint S =
+            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
+        return {S.X, S.Y};
+    }
+    void RightClick(QPoint InImage) {
+        QWindow* Handle = Window->windowHandle();
+        const QPoint At = Window->Img1->mapTo(Window.get(), InImage);
+        QTest::mouseMove(Handle, At);
+        QTest::mousePress(Handle, Qt::RightButton, {}, At);
+        QTest::mouseRelease(Handle, Qt::RightButton, {}, At);
+    }
+
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<TMainform> Window;
+};
+
+TEST_F(ViewMenuTest, OpensOnEmptyEditorSpaceButVerticesAndSegmentsKeepTheirMenus) {
+    // Two segments: an inner vertex with its delete menu, and the first vertex with no menu at all.
+    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.3L));
+    Window->DrawEditor();
+    const QPoint Empty = Pixel(0) + QPoint(0, 120);
+    struct Case {
+        const char* What;
+        QPoint At;
+        QMenu* Opens;
+    };
+    const Case Cases[] = {
+        {"empty space", Empty, View()},
+        {"inner vertex", Pixel(1), Window->PopupMenu1},
+        {"segment", (Pixel(1) + Pixel(2)) / 2, Window->PopupMenu2},
+        {"first vertex", Pixel(0), nullptr},
+    };
+    for (const Case& C : Cases) {
+        RightClick(C.At);
+        for (QMenu* M : {View(), Window->PopupMenu1, Window->PopupMenu2})
+            EXPECT_EQ(M->isVisible(), M == C.Opens) << C.What << ": " << M->objectName().toStdString();
+        CloseMenus();
+    }
+}
+
+TEST_F(ViewMenuTest, TheMenuKeyAndShiftF10OpenItInBothModes) {
+    for (const bool Picture : {false, true}) {
+        if (Picture)
+            Window->DepthButtons[3]->click();
+        for (const QKeyCombination Key : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+            QTest::keyClick(Window.get(), Key.key(), Key.keyboardModifiers());
+            EXPECT_TRUE(View()->isVisible()) << "picture mode " << Picture;
+            CloseMenus();
+        }
+    }
+}
+
+TEST_F(ViewMenuTest, TheKeyAndTheItemSwitchTheLiveCurve) {
+    QAction* Live = Item(QStringLiteral("曲線を重ねて表示"));
+    ASSERT_NE(Live, nullptr);
+    EXPECT_FALSE(Window->Options.LiveCurve) << "off at start";
+    QTest::keyClick(Window.get(), Qt::Key_L);
+    EXPECT_TRUE(Window->Options.LiveCurve);
+    EXPECT_TRUE(Live->isChecked());
+    Live->trigger();
+    EXPECT_FALSE(Window->Options.LiveCurve);
+    EXPECT_FALSE(Live->isChecked());
+    // Set elsewhere, the option still shows when the menu opens, and the item switches it from there.
+    Window->Options.LiveCurve = true;
+    Window->OpenViewMenu();
+    EXPECT_TRUE(Live->isChecked());
+    CloseMenus();
+    Live->trigger();
+    EXPECT_FALSE(Window->Options.LiveCurve);
+}
+
+TEST_F(ViewMenuTest, EveryKeyTheHelpListsIsAShortcutOfTheWindow) {
+    QList<QKeySequence> Bound;
+    for (const QShortcut* S : Window->findChildren<QShortcut*>())
+        Bound << S->key();
+    for (const QAction* A : Window->actions())
+        Bound << A->shortcuts();
+    int Listed = 0;
+    for (const KeyEntry& E : Window->Keys.Entries()) {
+        for (const QKeySequence& K : E.Keys) {
+            EXPECT_EQ(Bound.count(K), 1) << K.toString().toStdString() << " bound once";
+            ++Listed;
+        }
+    }
+    EXPECT_EQ(Listed, Bound.size()) << "every shortcut is listed";
+    for (const QString& Key : {QStringLiteral("L"), QStringLiteral("Ctrl+Shift+S"), QStringLiteral("F1"),
+                              QStringLiteral("Shift+F10"), QStringLiteral("Ctrl+O")})
+        EXPECT_TRUE(Bound.contains(QKeySequence(Key))) << Key.toStdString();
+}
+
+TEST_F(ViewMenuTest, F1ShowsEveryEntryVersionAndLicenceBesideTheWindowAndEscClosesIt) {
+    QTest::keyClick(Window.get(), Qt::Key_F1);
+    ASSERT_NE(Window->Help, nullptr);
+    EXPECT_TRUE(Window->Help->isVisible());
+    EXPECT_FALSE(Window->Help->isModal());
+    const QString Text = Window->Help->findChild<QTextBrowser*>()->toPlainText();
+    for (const KeyEntry& E : Window->Keys.Entries()) {
+        EXPECT_TRUE(Text.contains(E.InputText())) << E.InputText().toStdString();
+        EXPECT_TRUE(Text.contains(E.Meaning)) << E.Meaning.toStdString();
+    }
+    for (const QString& Needed : {QStringLiteral("右クリック"), QStringLiteral("点のドラッグ"),
+                                 QStringLiteral("1.2.0"), QStringLiteral("GPL-3.0-or-later")})
+        EXPECT_TRUE(Text.contains(Needed)) << Needed.toStdString();
+    QTest::keyClick(Window->Help, Qt::Key_Escape);
+    EXPECT_FALSE(Window->Help->isVisible());
+}
+
+} // namespace

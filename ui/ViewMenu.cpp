@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ViewMenu.h"
+
+#include "TMainform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+const QString Ellipsis = QStringLiteral("…");
+const QString ToggleSuffix = QStringLiteral("（入／切）");
+
+// The help names an item by its caption without the dots that promise a dialog.
+QString MeaningOf(const QString& Caption) {
+    return Caption.endsWith(Ellipsis) ? Caption.chopped(Ellipsis.size()) : Caption;
+}
+
+} // namespace
+
+ViewMenu::ViewMenu(TMainform& Window, KeyTable& Keys) : Window(Window), Keys(Keys) {
+    Root = new QMenu(&Window);
+    Root->setObjectName(QStringLiteral("PopupView"));
+    QObject::connect(Root, &QMenu::aboutToShow, Root, [this] { Sync(); });
+    Build();
+}
+
+// The items, top to bottom. An option is one line here and one field in ViewOptions.
+void ViewMenu::Build() {
+    Toggle(Root, QStringLiteral("曲線を重ねて表示"), QKeySequence(Qt::Key_L), Window.Options.LiveCurve);
+    Root->addSeparator();
+    Command(Root, QStringLiteral("図を保存…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [this] { Window.SavePictureClick(); });
+    Command(Root, QStringLiteral("キーとマウスの操作…"), QKeySequence(Qt::Key_F1),
+            [this] { Window.ShowHelp(); });
+}
+
+void ViewMenu::Popup(QPoint Global) {
+    Root->popup(Global);
+}
+
+QAction* ViewMenu::Item(QMenu* Into, const QString& Caption, const QKeySequence& Key,
+                        const QString& Meaning) {
+    QAction* A = Into->addAction(Caption);
+    if (!Key.isEmpty()) {
+        A->setShortcut(Key);
+        A->setShortcutContext(Qt::WindowShortcut);
+        Window.addAction(A);
+        Keys.Add({KeyMode::Both, {Key}, {}, Meaning});
+    }
+    return A;
+}
+
+QAction* ViewMenu::Toggle(QMenu* Into, const QString& Caption, const QKeySequence& Key, bool& Option) {
+    QAction* A = Item(Into, Caption, Key, MeaningOf(Caption) + ToggleSuffix);
+    A->setCheckable(true);
+    A->setChecked(Option);
+    // The option, not the action's own state, decides: it may have been set elsewhere.
+    QObject::connect(A, &QAction::triggered, A, [this, &Option] {
+        Option = !Option;
+        Sync();
+        Window.ViewOptionsChanged();
+    });
+    Syncs.push_back([A, &Option] { A->setChecked(Option); });
+    return A;
+}
+
+QAction* ViewMenu::Command(QMenu* Into, const QString& Caption, const QKeySequence& Key,
+                           std::function<void()> Run) {
+    QAction* A = Item(Into, Caption, Key, MeaningOf(Caption));
+    QObject::connect(A, &QAction::triggered, A, [Run = std::move(Run)] { Run(); });
+    return A;
+}
+
+template <typename T>
+QMenu* ViewMenu::Choice(QMenu* Into, const QString& Caption, const QKeySequence& Key, T& Option,
+                        std::initializer_list<std::pair<QString, T>> Choices) {
+    QMenu* Sub = Into->addMenu(Caption);
+    auto* Group = new QActionGroup(Sub);
+    Group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    std::vector<T> Values;
+    for (const auto& [Text, Value] : Choices) {
+        QAction* A = Sub->addAction(Text);
+        A->setCheckable(true);
+        Group->addAction(A);
+        QObject::connect(A, &QAction::triggered, A, [this, &Option, Value = Value] {
+            Option = Value;
+            Sync();
+            Window.ViewOptionsChanged();
+        });
+        Syncs.push_back([A, &Option, Value = Value] { A->setChecked(Option == Value); });
+        Values.push_back(Value);
+    }
+    if (!Key.isEmpty()) {
+        // The key is an action of the window only: a submenu's title shows no shortcut.
+        auto* Next = new QAction(Sub);
+        Next->setShortcut(Key);
+        Next->setShortcutContext(Qt::WindowShortcut);
+        Window.addAction(Next);
+        Keys.Add({KeyMode::Both, {Key}, {}, MeaningOf(Caption) + QStringLiteral("（次の選択へ）")});
+        QObject::connect(Next, &QAction::triggered, Next, [this, &Option, Values] {
+            const auto At = std::find(Values.begin(), Values.end(), Option);
+            Option = At == Values.end() || At + 1 == Values.end() ? Values.front() : *(At + 1);
+            Sync();
+            Window.ViewOptionsChanged();
+        });
+    }
+    Sync();
+    return Sub;
+}
+
+void ViewMenu::Sync() {
+    for (const auto& S : Syncs)
+        S();
+}

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The choices of the view menu: plain state that the window holds and the drawing code reads. Every run
+// starts from these values; nothing is kept between runs.
+struct ViewOptions {
+    bool LiveCurve = false; // the curve of the current generator drawn under it in the editor
+
+    friend bool operator==(const ViewOptions&, const ViewOptions&) = default;
+};
