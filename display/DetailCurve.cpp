@@ -137,6 +137,12 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
     }
     if (Progress.End != DetailEnd::OutOfTime && Known * std::pow(Probe / Pixel, std::log2(Growth)) > Wanted)
         Pixel = Probe * std::pow(Known / Wanted, 1 / std::log2(Growth));
+    if (Progress.End == DetailEnd::OutOfTime) {
+        // The counts took the time: the curve is drawn as coarse as the last count, in a second allowance.
+        Pixel = std::max(Pixel, Probe);
+        Progress.Deadline = std::chrono::steady_clock::now() + Budget.Time;
+        Progress.End = DetailEnd::Complete;
+    }
     for (int Try = 0; Progress.End != DetailEnd::OutOfTime; ++Try) {
         Line.Clear();
         Line.Add(FPoint(static_cast<Real>(A.X - Origin.X), static_cast<Real>(A.Y - Origin.Y)));
