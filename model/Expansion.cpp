@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Expansion.h"
 
+#include "CurveStream.h"
+#include "ExpansionTables.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,15 +20,6 @@
 #define KURVILON_SSE2 0
 #endif
 
-// Hints that keep the rare paths out of the walk's loops and its last level inside them.
-#if defined(__GNUC__)
-#define KURVILON_COLD [[gnu::cold, gnu::noinline]]
-#define KURVILON_INLINE [[gnu::always_inline]]
-#else
-#define KURVILON_COLD
-#define KURVILON_INLINE
-#endif
-
 bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed) {
     for (int k = 1; k <= Gen.SegCount; ++k)
         if (!Line.Add(Placed[k]))
@@ -35,45 +29,8 @@ bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed) {
 
 namespace {
 
-// The recursion in its plain form. Only attributes outside the five the editor offers (an Order other than
-// +-1, a Side other than -1, 0, 1) come here; the walk below handles everything else with the same results.
-bool ExpandInto(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A, TFPoint B,
-                TSegAttr Attr, GenArray* Scratch) {
-    if (Attr.Side == 0)
-        return Line.Add(B);
-    GenArray& Placed = Scratch[0];
-    Gen.PlaceGenerator(A, B, Attr, Placed);
-    if (Depth <= 1)
-        return AddPlaced(Gen, Line, Placed);
-    const int N = Gen.SegCount;
-    for (int k = 0; k < N; ++k) {
-        // In a reversed copy, segment k is the image of generator segment N - 1 - k.
-        const TSegAttr S = Attr.Order == 1 ? Gen.SegAttr[k] : Gen.SegAttr[N - 1 - k];
-        if (!ExpandInto(Gen, Line, Depth - 1, Placed[k], Placed[k + 1], CombineAttr(Attr, S), Scratch + 1))
-            return false;
-    }
-    return true;
-}
-
-// The four replaced attributes are numbered 0..3: bit 0 set for Side -1, bit 1 set for Order -1.
-constexpr int ReplacedKinds = 4;
-constexpr int PlainKind = -1;
-constexpr int OddKind = -2;
-
-int KindOf(TSegAttr A) {
-    if (A.Side == 0)
-        return PlainKind;
-    if ((A.Order != 1 && A.Order != -1) || (A.Side != 1 && A.Side != -1))
-        return OddKind;
-    return (A.Side == -1 ? 1 : 0) | (A.Order == -1 ? 2 : 0);
-}
-
-// One vertex of a placed copy in output order: U.X and V = Side * U.Y of the generator vertex that lands
-// there. V is computed with the same product PlaceGenerator uses, so the table only saves the work.
-struct Step {
-    Real UX;
-    Real V;
-};
+constexpr int PlainKind = ExpansionTables::PlainKind;
+constexpr int OddKind = ExpansionTables::OddKind;
 
 // A vertex of a copy in the making. Unlike TFPoint it has no member initialisers, so the scratch copies
 // on the way down are not zeroed first.
@@ -95,28 +52,14 @@ constexpr int BlockStep = 4;
 constexpr bool ExtendedLayout =
     std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::is_iec559;
 
-// Everything PlaceGenerator and the attribute combination would compute over and over, once per expansion,
-// and the walk over the copies that uses it. Each coordinate is still (D.X * U.X - D.Y * V) + A.X and
-// (D.X * V + D.Y * U.X) + A.Y with the same operands in the same order, so every point is bit-identical.
+// The store's walk over the copies, with the expansion's tables. Each coordinate is still
+// ExpansionTables::PlaceX and PlaceY with the same operands in the same order, so every point is
+// bit-identical.
 // FixedN > 0 is the segment count known at compile time, so that the short loops of the deep curves of few
 // segments unroll; FixedN = 0 reads it from the generator.
 template <int FixedN> class Walk {
   public:
-    Walk(const Generator& Gen, Tpolyline& Line) : N(FixedN > 0 ? FixedN : Gen.SegCount), Line(Line) {
-        for (int Kind = 0; Kind < ReplacedKinds; ++Kind) {
-            const bool Reversed = Kind & 2;
-            const TSegAttr Attr = MakeAttr(Kind & 1 ? -1 : 1, Reversed ? -1 : 1);
-            const Real Side = Attr.Side;
-            for (int j = 0; j <= N; ++j) {
-                const TFPoint U = Gen.UnitPts[Reversed ? N - j : j];
-                Table[Kind][j] = Step{U.X, Side * U.Y};
-            }
-            for (int k = 0; k < N; ++k)
-                Child[Kind][k] = static_cast<std::int8_t>(
-                    KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k])));
-        }
-        Shortcuts =
-            Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0 && Gen.UnitPts[N].X == 1 && Gen.UnitPts[N].Y == 0;
+    Walk(const Generator& Gen, Tpolyline& Line) : Tables(Gen), Line(Line) {
         Last = Line.Pts.data() + (Tpolyline::Capacity - 1);
     }
 
@@ -151,7 +94,7 @@ template <int FixedN> class Walk {
         if constexpr (FixedN > 0)
             return FixedN;
         else
-            return N;
+            return Tables.N;
     }
 
     // Places vertices From..N of the copy of Kind on A-B into Dest[0..N - From], in output order. A reversed
@@ -159,7 +102,7 @@ template <int FixedN> class Walk {
     // order they are stored.
     template <int From, class Pt, class Dst> void Place(const Pt& A, const Pt& B, int Kind, Dst* Dest) {
         const bool Reversed = Kind & 2;
-        Span<From>(Reversed ? B : A, Reversed ? A : B, Table[Kind].data() + From, Dest);
+        Span<From>(Reversed ? B : A, Reversed ? A : B, Tables.Table[Kind].data() + From, Dest);
     }
 
     // The N + 1 - Skip vertices of the table entries T[0..N - Skip] on the way S-E into Dest. S and E are
@@ -170,8 +113,8 @@ template <int FixedN> class Walk {
         const Real DY = E.Y - SY;
         const int m = Count() + 1 - Skip;
         for (int j = 0; j < m; ++j) {
-            const Real X = (DX * T[j].UX - DY * T[j].V) + SX;
-            const Real Y = (DX * T[j].V + DY * T[j].UX) + SY;
+            const Real X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
+            const Real Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
             // Rounded first, so that each value is stored as a double without popping, then as itself.
             if constexpr (IntoStore<Dst>)
                 Round(j, X, Y);
@@ -191,7 +134,7 @@ template <int FixedN> class Walk {
         const bool Reversed = Kind & 2;
         const Vertex& S = Reversed ? B : A;
         const Vertex& E = Reversed ? A : B;
-        if (!Shortcuts || !KeepsStart(S, E)) {
+        if (!Tables.NormalEnds || !KeepsStart(S, E)) {
             PlaceAll(A, B, Kind, Q);
             return;
         }
@@ -203,10 +146,10 @@ template <int FixedN> class Walk {
         Vertex& Far = Q[Reversed ? 0 : n];
         Far.X = DX + SX;
         Far.Y = DY + SY;
-        const Step* T = Table[Kind].data();
+        const Step* T = Tables.Table[Kind].data();
         for (int j = 1; j < n; ++j) {
-            Q[j].X = (DX * T[j].UX - DY * T[j].V) + SX;
-            Q[j].Y = (DX * T[j].V + DY * T[j].UX) + SY;
+            Q[j].X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
+            Q[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
         }
     }
 
@@ -380,7 +323,7 @@ template <int FixedN> class Walk {
     // Appends the curve of the placed copy P of Kind, whose segments are expanded Levels >= 2 deep. The
     // copies just above the leaves are walked in the caller's loop, which saves a call per copy.
     bool Below(const Vertex* P, int Kind, int Levels) {
-        const std::int8_t* C = Child[Kind].data();
+        const std::int8_t* C = Tables.Child[Kind].data();
         const int n = Count();
         for (int k = 0; k < n; ++k) {
             if (C[k] == PlainKind) {
@@ -405,8 +348,8 @@ template <int FixedN> class Walk {
     // Whether the copy of Kind on A-B, of two segments, and its two leaves can go through Fused.
     bool Fusable(const Vertex& A, const Vertex& B, int Kind) const {
         const bool Reversed = Kind & 2;
-        return Shortcuts && KeepsStart(Reversed ? B : A, Reversed ? A : B) && Child[Kind][0] != PlainKind &&
-               Child[Kind][1] != PlainKind && Last - Out >= 4;
+        return Tables.NormalEnds && KeepsStart(Reversed ? B : A, Reversed ? A : B) &&
+               Tables.Child[Kind][0] != PlainKind && Tables.Child[Kind][1] != PlainKind && Last - Out >= 4;
     }
 
     // The copy of Kind on A-B of two segments and its two leaves, as PlaceInner and AboveLeaves would do
@@ -414,7 +357,7 @@ template <int FixedN> class Walk {
     // memory, which saves four extended stores. Whatever is needed again later is read again from memory
     // (through Reload), as holding it would take more than the eight registers.
     void Fused(const Vertex& A, const Vertex& B, int Kind) {
-        const int Shape = (Kind & 2) | (Child[Kind][0] & 2) >> 1 | (Child[Kind][1] & 2) << 1;
+        const int Shape = (Kind & 2) | (Tables.Child[Kind][0] & 2) >> 1 | (Tables.Child[Kind][1] & 2) << 1;
         switch (Shape) {
         case 0:
             return Fused<false, false, false>(A, B, Kind);
@@ -439,32 +382,35 @@ template <int FixedN> class Walk {
         Reserve(4);
         const Vertex& S = Rev ? B : A;
         const Vertex& E = Rev ? A : B;
-        const Step& U = Table[Kind][1];
+        const Step& U = Tables.Table[Kind][1];
         const Real SX = S.X, SY = S.Y;
         const Real DX = E.X - SX;
         const Real DY = E.Y - SY;
-        const Held M{(DX * U.UX - DY * U.V) + SX, (DX * U.V + DY * U.UX) + SY};
+        const Held M{ExpansionTables::PlaceX(DX, DY, U, SX), ExpansionTables::PlaceY(DX, DY, U, SY)};
         // The copy runs Q0, M, Q2; S is Q0 in a forward copy and Q2 in a reversed one, S + D the other.
         const InMemory Start{S};
         if constexpr (Rev) {
-            FusedLeaf<Rev0>(SumEnd(S, E), M, Child[Kind][0], 0);
-            FusedLeaf<Rev1>(M, Start, Child[Kind][1], 2);
+            FusedLeaf<Rev0>(SumEnd(S, E), M, Tables.Child[Kind][0], 0);
+            FusedLeaf<Rev1>(M, Start, Tables.Child[Kind][1], 2);
         } else {
-            FusedLeaf<Rev0>(Start, M, Child[Kind][0], 0);
-            FusedLeaf<Rev1>(M, SumEnd(S, E), Child[Kind][1], 2);
+            FusedLeaf<Rev0>(Start, M, Tables.Child[Kind][0], 0);
+            FusedLeaf<Rev1>(M, SumEnd(S, E), Tables.Child[Kind][1], 2);
         }
         Out += 4;
         Filled += 4;
     }
 
     // A vertex of Fused held in registers, or one read from memory at every use.
+    // Coord gives a coordinate as an operand: a value, or a volatile reference read where it is used.
     struct Held {
         Real X, Y;
         Real operator()(bool OfY) const { return OfY ? Y : X; }
+        Real Coord(bool OfY) const { return OfY ? Y : X; }
     };
     struct InMemory {
         const Vertex& V;
         Real operator()(bool OfY) const { return Reload(OfY ? V.Y : V.X); }
+        const volatile Real& Coord(bool OfY) const { return OfY ? V.Y : V.X; }
     };
 
     // S + D, as PlaceInner computes it, from S and E read again.
@@ -486,10 +432,12 @@ template <int FixedN> class Walk {
     template <class SV, class EV> void FusedLeafFrom(const SV& S, const EV& E, int Kind, int i) {
         const Real DX = E(false) - S(false);
         const Real DY = E(true) - S(true);
-        const Step* T = Table[Kind].data();
+        const Step* T = Tables.Table[Kind].data();
         for (int j = 1; j <= 2; ++j) {
-            const Real X = (DX * Reload(T[j].UX) - DY * Reload(T[j].V)) + S(false);
-            const Real Y = (DX * Reload(T[j].V) + DY * Reload(T[j].UX)) + S(true);
+            // Read from memory at every use, as Reload does.
+            const volatile Step& U = T[j];
+            const Real X = ExpansionTables::PlaceX(DX, DY, U, S.Coord(false));
+            const Real Y = ExpansionTables::PlaceY(DX, DY, U, S.Coord(true));
             Round(i + j - 1, X, Y);
             Out[i + j - 1].X = X;
             Out[i + j - 1].Y = Y;
@@ -502,7 +450,7 @@ template <int FixedN> class Walk {
 
     // Appends the curve of the placed copy P of Kind whose segments are leaves.
     KURVILON_INLINE bool AboveLeaves(const Vertex* P, int Kind) {
-        const std::int8_t* C = Child[Kind].data();
+        const std::int8_t* C = Tables.Child[Kind].data();
         const int n = Count();
         // At most N * N points follow; when they surely fit, no store needs checking.
         if (Last - Out < n * n) {
@@ -521,11 +469,9 @@ template <int FixedN> class Walk {
         return true;
     }
 
-    int N;
+    // First, so that the fields below keep the offsets the walk was tuned with.
+    ExpansionTables Tables;
     Tpolyline& Line;
-    std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table;
-    std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
-    bool Shortcuts = false; // UnitPts[0] is (0, 0) and UnitPts[N] is (1, 0), signs of zeros aside
     TFPoint* Out = nullptr;
     const TFPoint* Last = nullptr;
     Real MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
@@ -543,16 +489,35 @@ bool RunWalk(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint 
 
 } // namespace
 
+namespace {
+// Takes streamed points into the store until it is full.
+class StoreSink final : public CurveSink {
+  public:
+    explicit StoreSink(Tpolyline& Line) : Line(Line) {}
+    bool Take(std::span<const TFPoint> Points) override {
+        for (const TFPoint& P : Points)
+            if (!Line.Add(P))
+                return false;
+        return true;
+    }
+
+  private:
+    Tpolyline& Line;
+};
+} // namespace
+
 bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A, TFPoint B, TSegAttr Attr) {
-    const int Kind = KindOf(Attr);
+    const int Kind = ExpansionTables::KindOf(Attr);
     if (Kind == PlainKind)
         return Line.Add(B);
     bool Odd = Kind == OddKind;
     for (int k = 0; k < Gen.SegCount; ++k)
-        Odd = Odd || KindOf(Gen.SegAttr[k]) == OddKind;
+        Odd = Odd || ExpansionTables::KindOf(Gen.SegAttr[k]) == OddKind;
     if (Odd) {
-        std::vector<GenArray> Scratch(std::max(Depth, 1));
-        return ExpandInto(Gen, Line, Depth, A, B, Attr, Scratch.data());
+        // Only attributes outside the five the editor offers come here; the stream places those copies
+        // with PlaceGenerator itself.
+        StoreSink Sink(Line);
+        return StreamExpand(Gen, Depth, A, B, Attr, Sink);
     }
     switch (Gen.SegCount) {
     case 2:

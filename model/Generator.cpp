@@ -32,7 +32,9 @@ bool Generator::NormalizeInto(const GenArray& Pts, GenArray& Out) const {
     return true;
 }
 
-bool Generator::Normalize() { return NormalizeInto(GenPts, UnitPts); }
+bool Generator::Normalize() {
+    return NormalizeInto(GenPts, UnitPts);
+}
 
 void Generator::PlaceGenerator(TFPoint A, TFPoint B, TSegAttr Attr, GenArray& Out) const {
     if (Attr.Order == -1)

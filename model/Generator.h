@@ -17,7 +17,7 @@ using AttrArray = std::array<TSegAttr, GeneratorSlots>;
 // SegAttr[k] is the attribute of segment k (vertex k to k + 1); SegAttr[SegCount] belongs to no segment
 // but travels with the last vertex and is stored in files.
 class Generator {
-public:
+  public:
     std::int32_t SegCount = 1;
     GenArray GenPts{};  // world coordinates
     GenArray UnitPts{}; // normalised: first vertex (0, 0), last (1, 0)
@@ -54,7 +54,7 @@ public:
 
     friend bool operator==(const Generator&, const Generator&) = default;
 
-private:
+  private:
     // The normalised form of GenPts[0..SegCount] into Out; false when it does not exist.
     bool NormalizeInto(const GenArray& Pts, GenArray& Out) const;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Expansion.h"
+#include "CurveStream.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,35 @@ TEST_P(ReferenceTest, IsBitIdenticalToTheReferenceRecursion) {
     ExpectSameStore(Fast, Reference);
 }
 
+// Hands streamed points to a store until it refuses one, then says stop; no block may come after that.
+class StoringSink final : public CurveSink {
+  public:
+    explicit StoringSink(Tpolyline& Line) : Line(Line) {}
+    bool Take(std::span<const TFPoint> Points) override {
+        EXPECT_FALSE(Stopped) << "a block after the sink said stop";
+        EXPECT_TRUE(!Points.empty() && Points.size() <= static_cast<std::size_t>(StreamBlock));
+        for (const TFPoint& P : Points)
+            if (!Line.Add(P))
+                return !(Stopped = true);
+        return true;
+    }
+    bool Stopped = false;
+
+  private:
+    Tpolyline& Line;
+};
+
+// The stream hands on exactly what the store's walk stores, and stops where the store is full.
+TEST_P(ReferenceTest, StreamedPointsAreTheStoredOnes) {
+    const ReferenceCase& C = GetParam();
+    Tpolyline Stored, Streamed;
+    BuildCurve(C.G, Stored, C.Depth);
+    StoringSink Sink(Streamed);
+    const bool Complete = StreamCurve(C.G, C.Depth, Sink);
+    EXPECT_EQ(Complete, !Sink.Stopped);
+    ExpectSameStore(Streamed, Stored);
+}
+
 Generator Mixed() {
     Generator G = Replaced(3);
     G.SegAttr[1] = MakeAttr(-1, -1);
@@ -385,6 +415,21 @@ TEST(Expand, AppendsTheSamePointsToAPartlyFilledStore) {
                 EXPECT_EQ(Complete, Filled + PointCount(G, 5) <= Tpolyline::Capacity);
                 ExpectSameStore(Fast, Reference);
             }
+        }
+}
+
+TEST(StreamExpand, GivesExpandsPointsForEveryBaseAttribute) {
+    const TFPoint A{0.25L, -1}, B{-2, 3};
+    for (const Generator& G : {Assorted(6), Tilted(FL, FL), WithAttr(Assorted(3), 1, TSegAttr{0, 1})})
+        for (const TSegAttr Attr : {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1),
+                                    MakeAttr(0, 1), TSegAttr{3, 1}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << G.SegCount << " segments, side " << Attr.Side << " order " << Attr.Order);
+            Tpolyline Stored, Streamed;
+            Expand(G, Stored, 5, A, B, Attr);
+            StoringSink Sink(Streamed);
+            EXPECT_TRUE(StreamExpand(G, 5, A, B, Attr, Sink));
+            ExpectSameStore(Streamed, Stored);
         }
 }
 

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Generator.h"
+
+#include <array>
+#include <cstdint>
+
+// Hints that keep the rare paths out of the walks' loops and their inner levels inside them.
+#if defined(__GNUC__)
+#define KURVILON_COLD [[gnu::cold, gnu::noinline]]
+#define KURVILON_INLINE [[gnu::always_inline]]
+#else
+#define KURVILON_COLD
+#define KURVILON_INLINE
+#endif
+
+// One vertex of a placed copy in output order: U.X and V = Side * U.Y of the generator vertex that lands
+// there. V is computed with the same product PlaceGenerator uses, so the table only saves the work.
+struct Step {
+    Real UX;
+    Real V;
+};
+
+// What PlaceGenerator and CombineAttr would compute over and over in an expansion, once per generator:
+// for each of the four replaced attributes ("kinds") the vertices of its copy in output order and the kinds
+// of its segments. Every walk over the copies places them with Place, so all of them give the same bits.
+class ExpansionTables {
+  public:
+    // The four replaced attributes are numbered 0..3: bit 0 set for Side -1, bit 1 set for Order -1.
+    static constexpr int ReplacedKinds = 4;
+    static constexpr int PlainKind = -1;
+    // An Order other than +-1 or a Side other than -1, 0, 1: only PlaceGenerator itself places those.
+    static constexpr int OddKind = -2;
+
+    static constexpr int KindOf(TSegAttr A) {
+        if (A.Side == 0)
+            return PlainKind;
+        if ((A.Order != 1 && A.Order != -1) || (A.Side != 1 && A.Side != -1))
+            return OddKind;
+        return (A.Side == -1 ? 1 : 0) | (A.Order == -1 ? 2 : 0);
+    }
+    static constexpr bool IsReversed(int Kind) { return (Kind & 2) != 0; }
+
+    explicit ExpansionTables(const Generator& Gen);
+
+    // The vertex of table entry T on the way S-E, DX = E.X - S.X and DY = E.Y - S.Y, S the start of the
+    // copy (B for a reversed copy on A-B). The operands and their order are PlaceGenerator's. T and the
+    // start may be volatile, so that a walk short of x87 registers reads them where they are used.
+    template <class StepT, class StartT>
+    KURVILON_INLINE static Real PlaceX(Real DX, Real DY, const StepT& T, const StartT& SX) {
+        return (DX * T.UX - DY * T.V) + SX;
+    }
+    template <class StepT, class StartT>
+    KURVILON_INLINE static Real PlaceY(Real DX, Real DY, const StepT& T, const StartT& SY) {
+        return (DX * T.V + DY * T.UX) + SY;
+    }
+
+    int N = 0;               // segments
+    bool AnyOdd = false;     // some segment's attribute is of OddKind
+    bool NormalEnds = false; // UnitPts[0] is (0, 0) and UnitPts[N] is (1, 0), signs of zeros aside
+    std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table;
+    std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child;
+};
