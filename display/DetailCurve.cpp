@@ -57,9 +57,11 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
                               const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
                               const DetailBudget& Budget) {
     DetailResult Result;
+    // Attributes outside the editor's five have no bound either.
     const std::optional<Real> Bound = LimitBound(Gen);
     if (!Bound || View.Scale <= 0 || View.MetaRatio <= 0)
         return Result;
+    const ExpansionTables Tables(Gen);
 
     DetailView Seen;
     if (Settings.AutoFit) {
@@ -95,7 +97,7 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
     };
     {
         using DeepWalk = CullingWalk<DeepReal, decltype(PlanPoint) const, decltype(PlanCopy) const>;
-        DeepWalk Deep(Gen, *Bound, Seen, Progress, PlanPoint, {Origin.X, Origin.Y}, &PlanCopy);
+        DeepWalk Deep(Gen, Tables, *Bound, Seen, Progress, PlanPoint, {Origin.X, Origin.Y}, &PlanCopy);
         Deep.Run({A.X, A.Y}, {B.X, B.Y}, MakeAttr(1, 1));
     }
 
@@ -106,7 +108,7 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         Progress.Restart(MaxPieces);
         DetailView At = Seen;
         At.Pixel = Pixel;
-        CullingWalk<Real, const Fn> Fine(Gen, *Bound, At, Progress, Sink);
+        CullingWalk<Real, const Fn> Fine(Gen, Tables, *Bound, At, Progress, Sink);
         for (const PlanStep& S : Plan) {
             const bool Going = S.Kind < 0
                                    ? Fine.Emit(S.B)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ExpansionTables.h"
 #include "Generator.h"
 
 #include <algorithm>
@@ -74,10 +75,11 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     };
     static constexpr bool InReal = std::is_same_v<Num, Real>;
 
-    // Origin is the view's centre in the vertices' coordinates (zero for a Real walk).
-    CullingWalk(const Generator& Gen, Real Bound, const DetailView& View, DetailProgress& Progress, Sink& Out,
-                Point Origin = {}, Handoff* Finer = nullptr)
-        : N(Gen.SegCount), Bound2(Bound * Bound), View(View), Pixel2(View.Pixel * View.Pixel),
+    // Origin is the view's centre in the vertices' coordinates (zero for a Real walk). Tables are Gen's,
+    // and must have no segment of OddKind.
+    CullingWalk(const Generator& Gen, const ExpansionTables& Tables, Real Bound, const DetailView& View,
+                DetailProgress& Progress, Sink& Out, Point Origin = {}, Handoff* Finer = nullptr)
+        : Tables(Tables), N(Tables.N), Bound2(Bound * Bound), View(View), Pixel2(View.Pixel * View.Pixel),
           Handoff2(Pixel2 * HandoffPixels * HandoffPixels), Progress(Progress), Out(Out), Origin(Origin),
           Finer(Finer) {
         Real Longest2 = 0;
@@ -90,29 +92,24 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         }
         // Slightly more than the longest ratio, so that rounding never makes a child look shorter.
         Leaves2 = Pixel2 / (Longest2 * (1 + LeafSlack));
-        for (int Kind = 0; Kind < ReplacedKinds; ++Kind) {
-            const bool Reversed = Kind & 2;
-            const TSegAttr Attr = MakeAttr(Kind & 1 ? -1 : 1, Reversed ? -1 : 1);
-            for (int j = 0; j <= N; ++j) {
-                const TFPoint U = Gen.UnitPts[Reversed ? N - j : j];
-                Table[Kind][j] = Step{Num(U.X), Num(Attr.Side * U.Y)};
-            }
-            for (int k = 0; k < N; ++k)
-                Child[Kind][k] =
-                    KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k]));
+        if constexpr (!InReal) {
+            // The table's entries once in the wide type, not at every product.
+            for (int Kind = 0; Kind < ExpansionTables::ReplacedKinds; ++Kind)
+                for (int j = 0; j <= N; ++j)
+                    Wide[Kind][j] = WideStep{Num(Tables.Table[Kind][j].UX), Num(Tables.Table[Kind][j].V)};
         }
         Placed.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
-        Ends = Gen.UnitPts[0] == FPoint(0, 0) && Gen.UnitPts[N] == FPoint(1, 0);
     }
 
     // The curve on A-B with attribute Attr, without A; false when the sink or the budget stopped it.
     bool Run(const Point& A, const Point& B, TSegAttr Attr) {
-        const int Kind = KindOf(Attr);
+        const int Kind = ExpansionTables::KindOf(Attr);
         const RealPoint RA = Relative(A), RB = Relative(B);
-        return Kind == PlainKind ? Emit(RB) : Segment(A, B, RA, RB, Kind, 0);
+        return Kind == ExpansionTables::PlainKind ? Emit(RB) : Segment(A, B, RA, RB, Kind, 0);
     }
 
-    // The copy of Kind (see KindOf) on A-B at nesting Level; RA and RB are A and B relative to the view.
+    // The copy of Kind (see ExpansionTables::KindOf) on A-B at nesting Level; RA and RB are A and B relative
+    // to the view.
     bool Segment(const Point& A, const Point& B, const RealPoint& RA, const RealPoint& RB, int Kind,
                  int Level) {
         const Real DX = RB.X - RA.X, DY = RB.Y - RA.Y;
@@ -146,25 +143,16 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     }
 
   private:
-    struct Step {
+    struct WideStep {
         Num UX, V;
     };
     using Copy = std::array<Point, GeneratorSlots>;
-    static constexpr int ReplacedKinds = 4;
-    static constexpr int PlainKind = -1;
     // Copies shorter than this many pixels are placed in Real relative to the view: the rounding of their
     // vertices stays below a millionth of a pixel.
     static constexpr Real HandoffPixels = 4294967296.0L;
     // The clock is read once per this many pieces.
     static constexpr std::int64_t ClockEvery = 4096;
     static constexpr Real LeafSlack = 1e-6L;
-
-    // Bit 0 set for Side -1, bit 1 for Order -1; the walk is only run on the five attributes of the editor.
-    static int KindOf(TSegAttr A) {
-        if (A.Side == 0)
-            return PlainKind;
-        return (A.Side == -1 ? 1 : 0) | (A.Order == -1 ? 2 : 0);
-    }
 
     RealPoint Relative(const Point& P) const {
         if constexpr (InReal)
@@ -181,30 +169,30 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         return Dx * Dx + Dy * Dy <= Bound2 * Length2;
     }
 
-    // PlaceGenerator's arithmetic on the table of Kind: a reversed copy runs from B to A, and the table
-    // holds its vertices in the order they are stored.
+    // The copy of Kind on A-B with the shared tables' arithmetic: a reversed copy runs from B to A, and
+    // the table holds its vertices in the order they are stored.
     void Place(const Point& A, const Point& B, int Kind, Copy& P) const {
-        const bool Reversed = Kind & 2;
+        const bool Reversed = ExpansionTables::IsReversed(Kind);
         const Point& S = Reversed ? B : A;
         const Point& E = Reversed ? A : B;
         const Num DX = E.X - S.X, DY = E.Y - S.Y;
-        const Step* T = Table[Kind].data();
-        if constexpr (!InReal) {
+        if constexpr (InReal) {
+            const Step* T = Tables.Table[Kind].data();
+            for (int j = 0; j <= N; ++j) {
+                P[j].X = ExpansionTables::PlaceX(DX, DY, T[j], S.X);
+                P[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], S.Y);
+            }
+        } else {
             // In the wide type the ends are the copy's ends, to far below a pixel; only the inner vertices
             // are worth its arithmetic.
-            if (Ends) {
-                P[Reversed ? N : 0] = S;
-                P[Reversed ? 0 : N] = E;
-                for (int j = 1; j < N; ++j) {
-                    P[j].X = (DX * T[j].UX - DY * T[j].V) + S.X;
-                    P[j].Y = (DX * T[j].V + DY * T[j].UX) + S.Y;
-                }
-                return;
+            const WideStep* T = Wide[Kind].data();
+            const int From = Tables.NormalEnds ? 1 : 0, To = Tables.NormalEnds ? N - 1 : N;
+            P[Reversed ? N : 0] = S;
+            P[Reversed ? 0 : N] = E;
+            for (int j = From; j <= To; ++j) {
+                P[j].X = ExpansionTables::PlaceX(DX, DY, T[j], S.X);
+                P[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], S.Y);
             }
-        }
-        for (int j = 0; j <= N; ++j) {
-            P[j].X = (DX * T[j].UX - DY * T[j].V) + S.X;
-            P[j].Y = (DX * T[j].V + DY * T[j].UX) + S.Y;
         }
     }
 
@@ -232,32 +220,34 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         // Placed[0] is A and Placed[N] is B, in either order of the copy.
         R[0] = RA;
         R[N] = RB;
-        if (InReal || !Ends) {
+        if (InReal || !Tables.NormalEnds) {
             R[0] = Relative(P[0]);
             R[N] = Relative(P[N]);
         }
-        const std::int8_t* C = Child[Kind].data();
+        const std::int8_t* C = Tables.Child[Kind].data();
         for (int k = 0; k < N; ++k) {
-            const bool Going =
-                C[k] == PlainKind ? Emit(R[k + 1]) : Segment(P[k], P[k + 1], R[k], R[k + 1], C[k], Level + 1);
+            const bool Going = C[k] == ExpansionTables::PlainKind
+                                   ? Emit(R[k + 1])
+                                   : Segment(P[k], P[k + 1], R[k], R[k + 1], C[k], Level + 1);
             if (!Going)
                 return false;
         }
         return true;
     }
 
+    const ExpansionTables& Tables;
     int N;
     Real Bound2;
     DetailView View;
     Real Pixel2;
     Real Handoff2;
-    Real Leaves2 = 0;  // a copy shorter than this has only segments under a pixel
-    bool Ends = false; // the generator's ends are (0, 0) and (1, 0)
+    Real Leaves2 = 0; // a copy shorter than this has only segments under a pixel
     DetailProgress& Progress;
     Sink& Out;
     Point Origin;
     Handoff* Finer;
-    std::array<std::array<Step, GeneratorSlots>, ReplacedKinds> Table{};
-    std::array<std::array<std::int8_t, MaxSegments>, ReplacedKinds> Child{};
+    // The tables' steps in the wide type; empty for a Real walk.
+    std::array<std::array<WideStep, InReal ? 0 : GeneratorSlots>, InReal ? 0 : ExpansionTables::ReplacedKinds>
+        Wide{};
     std::vector<Copy> Placed; // the copy placed at each level
 };
