@@ -31,6 +31,7 @@ ViewMenu::ViewMenu(TMainform& Window, KeyTable& Keys) : Window(Window), Keys(Key
 // The items, top to bottom. An option is one line here and one field in ViewOptions.
 void ViewMenu::Build() {
     Toggle(Root, QStringLiteral("曲線を重ねて表示"), QKeySequence(Qt::Key_L), Window.Options.LiveCurve);
+    Toggle(Root, QStringLiteral("拡大に合わせて細部を描く"), QKeySequence(Qt::Key_D), Window.Options.Detail);
     Root->addSeparator();
     Command(Root, QStringLiteral("図を保存…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [this] { Window.SavePictureClick(); });

@@ -5,6 +5,7 @@
 // starts from these values; nothing is kept between runs.
 struct ViewOptions {
     bool LiveCurve = false; // the curve of the current generator drawn under it in the editor
+    bool Detail = false;    // the curve picture shows the limit curve in view, expanded to the pixel
 
     friend bool operator==(const ViewOptions&, const ViewOptions&) = default;
 };
