@@ -12,6 +12,9 @@ constexpr std::size_t MaxExponentDigits = 5;
 DeepCenter::DeepCenter(const Viewport& View)
     : X(View.ViewCenter.X), Y(View.ViewCenter.Y), Seen(View.ViewCenter) {}
 
+DeepCenter::DeepCenter(const DeepReal& X, const DeepReal& Y)
+    : X(X), Y(Y), Seen(FPoint(static_cast<Real>(X), static_cast<Real>(Y))) {}
+
 void DeepCenter::Follow(const Viewport& Before, int PX, int PY) {
     Sync(Before);
     if (Before.Scale == 0)

@@ -18,6 +18,8 @@ class DeepCenter {
     DeepCenter() = default;
     // Exactly the Viewport's centre.
     explicit DeepCenter(const Viewport& View);
+    // The centre (X, Y); a Viewport showing it has their rounding, Shadow(), as its centre.
+    DeepCenter(const DeepReal& X, const DeepReal& Y);
 
     // Before a click at (PX, PY) on the view Before changes it: the centre becomes the world point under
     // (PX, PY), as ApplyZoomClick makes it, but in DeepReal.

@@ -2,6 +2,8 @@
 #include "CurveRender.h"
 
 #include "CurvePicture.h"
+#include "DeepCenter.h"
+#include "DetailCurve.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
 #include "Viewport.h"
@@ -11,8 +13,10 @@
 #include <QImageWriter>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -105,6 +109,23 @@ std::int32_t DeepestDepth(const Generator& Gen) {
     return Deepest;
 }
 
+// The view the options ask for: the default one, zoomed by Zoom clicks of sqrt(2) on its scale, then put
+// with the asked centre in the middle of the image as a re-centring click does. Returns the centre in full.
+DeepCenter ViewAsAsked(const RenderOptions& Options, Viewport& View) {
+    for (std::int32_t I = 0; I < Options.Zoom; ++I)
+        View.Scale = View.Scale * std::sqrt(2.0L);
+    for (std::int32_t I = 0; I > Options.Zoom; --I)
+        View.Scale = View.Scale / std::sqrt(2.0L);
+    if (Options.CenterX.isEmpty())
+        return DeepCenter(View);
+    const DeepCenter Center(*DeepCenter::ParseDecimal(Options.CenterX.toStdString()),
+                            *DeepCenter::ParseDecimal(Options.CenterY.toStdString()));
+    View.ViewCenter = Center.Shadow();
+    View.OrgX = Options.Size.width() / 2;
+    View.OrgY = Options.Size.height() / 2;
+    return Center;
+}
+
 void PrintPoints(const Tpolyline& Line, std::FILE* Out) {
     std::string Text;
     const std::size_t N = static_cast<std::size_t>(Line.Count + 1);
@@ -157,17 +178,35 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.PenColor = Options.PenColor;
         Settings.PenWidthItem = Options.PenWidthItem;
         Settings.AutoFit = Options.Fit;
+        const DeepCenter Center = ViewAsAsked(Options, View);
+
+        // With detail the picture is of the limit curve in view, as the window draws it for this view.
+        const Tpolyline* Drawn = &Line;
+        std::unique_ptr<Tpolyline> Detailed;
+        if (Options.Detail) {
+            Detailed = std::make_unique<Tpolyline>();
+            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, Line, *Detailed);
+            if (Result.DrawView) {
+                Drawn = Detailed.get();
+                View = *Result.DrawView;
+            } else {
+                Complain(Err,
+                         Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
+                                                        "has no detail; drawn at depth %1.")
+                                             .arg(Options.Depth));
+            }
+        }
 
         std::optional<QByteArray> Bytes;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToSvg();
+            Bytes = DrawCurvePicture(*Drawn, View, Settings).ToSvg();
             break;
         case OutputFormat::Pdf:
-            Bytes = DrawCurvePicture(Line, View, Settings).ToPdf();
+            Bytes = DrawCurvePicture(*Drawn, View, Settings).ToPdf();
             break;
         case OutputFormat::Png:
-            Bytes = EncodePng(DrawCurvePictureAndImage(Line, View, Settings, Options.Size).Image);
+            Bytes = EncodePng(DrawCurvePictureAndImage(*Drawn, View, Settings, Options.Size).Image);
             break;
         case OutputFormat::None:
             break;

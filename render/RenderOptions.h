@@ -16,6 +16,8 @@ constexpr int DefaultImageHeight = 631;
 constexpr int MaxImageSide = 8000;
 constexpr int DefaultPenWidthItem = 2;
 constexpr int MaxPenWidthItem = 10;
+// Zoom clicks --zoom accepts either way: the scale stays far inside the extended range.
+constexpr int MaxZoomClicks = 10000;
 
 enum class OutputFormat { None, Svg, Pdf, Png };
 
@@ -31,6 +33,12 @@ struct RenderOptions {
     TColor BackColor = DefaultBackColor;
     TColor PenColor = DefaultPenColor;
     bool Points = false;
+    // --center X,Y: the world point put at the image's centre, as the decimals were given (read exactly
+    // when the view is made); empty for the default view's centre.
+    QString CenterX;
+    QString CenterY;
+    std::int32_t Zoom = 0; // zoom-in clicks, negative to zoom out
+    bool Detail = false;
 
     friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };
