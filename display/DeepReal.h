@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-// Bits of the view's centre when it follows the detail of the curve. A view 2^-k world units wide needs
-// about k + 64 of them to place copies to a millionth of a pixel; this many keep pictures right down to
-// views about 2^-240 wide, some 480 zoom clicks in.
+// Bits of the view's centre when it follows the detail of the curve. The copies above the view are placed
+// in it, rounding to about 2^-310 for a curve a unit wide: below a pixel to some 580 zoom clicks (2^290).
 constexpr unsigned DeepBits = 320;
 
 // A binary floating-point number of DeepBits bits from Boost.Multiprecision: no allocation, exact
