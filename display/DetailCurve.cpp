@@ -13,16 +13,13 @@ namespace {
 constexpr Real EdgePixels = 2;
 // Coarser lengths tried when the predicted one still gives too many pieces, a factor sqrt(2) each.
 constexpr int Retries = 6;
-// Counts below this say too little about how the pieces grow; the pixel is then tried as it is.
-constexpr std::int64_t MinCountForGrowth = 64;
-// Growth of the pieces when their length halves: 2 for a curve of dimension 1, 4 for one that fills the
-// plane; the clamp keeps a noisy count from a wild guess.
-constexpr Real MinGrowth = 1.5L;
-constexpr Real MaxGrowth = 4.5L;
+// The first count is taken at this many pixels.
+constexpr Real FirstProbe = 8;
 // Lengths beyond this many pixels are not probed.
 constexpr Real MaxProbe = 1024;
-// The share of the budget a predicted count aims at, leaving room for the prediction's error.
-constexpr Real BudgetFill = 0.6L;
+// The share of the budget a predicted count aims at. Pieces come in whole levels, so the count jumps by the
+// number of segments from one level to the next; the rest of the budget takes such a jump.
+constexpr Real BudgetFill = 0.3L;
 
 struct DeepPoint {
     DeepReal X, Y;
@@ -119,26 +116,18 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         return Progress.Pieces;
     };
 
-    // Counts at 8 and 4 pixels tell how fast the pieces grow as they shrink (by 2 to the curve's
-    // dimension when the length halves); from them the length that keeps within the budget is chosen
-    // before the walk that stores the curve. A count that overflows is taken again at twice the length.
+    // A count at 8 pixels, taken again at twice the length while it overflows, tells the length that keeps
+    // within the budget before the walk that stores the curve. The pieces are taken to grow as for a curve
+    // that fills the plane, by 4 when their length halves: the most they can, so a thinner curve only ends
+    // up with fewer pieces than it could have had.
     const Real Wanted = Budget.Pieces * BudgetFill;
     Real Pixel = Seen.Pixel;
-    Real Probe = Pixel * 8;
+    Real Probe = Pixel * FirstProbe;
     std::int64_t Coarse = Walk(Count, Probe, Budget.Pieces);
     while (Progress.End == DetailEnd::OutOfPieces && Probe < Pixel * MaxProbe)
         Coarse = Walk(Count, Probe *= 2, Budget.Pieces);
-    const std::int64_t Finer = Walk(Count, Probe / 2, Budget.Pieces);
-    Real Growth = MaxGrowth;
-    Real Known = Coarse; // a count at Probe, or at half of it once Finer is in the budget
-    if (Progress.End == DetailEnd::Complete) {
-        if (Coarse >= MinCountForGrowth)
-            Growth = std::clamp(static_cast<Real>(Finer) / Coarse, MinGrowth, MaxGrowth);
-        Known = Finer;
-        Probe /= 2;
-    }
-    if (Progress.End != DetailEnd::OutOfTime && Known * std::pow(Probe / Pixel, std::log2(Growth)) > Wanted)
-        Pixel = Probe * std::pow(Known / Wanted, 1 / std::log2(Growth));
+    if (Progress.End != DetailEnd::OutOfTime && Coarse * (Probe / Pixel) * (Probe / Pixel) > Wanted)
+        Pixel = Probe * std::sqrt(Coarse / Wanted);
     if (Progress.End == DetailEnd::OutOfTime) {
         // The counts took the time: the curve is drawn as coarse as the last count, in a second allowance.
         Pixel = std::max(Pixel, Probe);
