@@ -20,10 +20,11 @@ struct DetailResult {
 };
 
 // Fills Line with the limit curve of Gen as the view around Center shows it: every copy whose bound disc
-// meets the image (and the pen's reach around it) expanded until it is shorter than a pixel. When that
-// would take more than the piece budget, the copies stop at a coarser length, a factor of sqrt(2) at a
-// time. With AutoFit the whole curve is in view and a pixel is that of the picture fitted to Fitted's
-// bounds (the plain curve of the chosen depth). Budget.Pieces must be below Line's capacity.
+// meets the image (and the pen's reach around it) expanded until it is shorter than a pixel. When a count
+// at a coarser length says that would take more than about 30 % of the piece budget, the copies stop at
+// the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
+// picture fitted to Fitted's bounds (the plain curve of the chosen depth). Budget.Pieces must be below
+// Line's capacity.
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
                               const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
                               const DetailBudget& Budget = {});
