@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -177,6 +179,33 @@ TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetNearAPixel) {
     EXPECT_EQ(R.End, DetailEnd::Complete);
     EXPECT_LE(Line.Count, DetailPieceBudget + 1);
     EXPECT_LT(R.Pixel * V.Scale, 2.5L);
+}
+
+// With auto-fit the detailed curve is fitted as the plain one is: its box fills 95 % of the picture.
+TEST(DetailCurve, AutoFitFitsTheDetailedCurve) {
+    const Generator G =
+        Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
+    CurveSettings S;
+    S.AutoFit = true;
+    Viewport V = DefaultView();
+    ApplyZoomClick(V, MouseButton::Left, KeySet{}, 10, 10, ImageW, ImageH); // the fit ignores the view
+    Tpolyline Plain, Line;
+    BuildCurve(G, Plain, 8);
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), S, Plain, Line);
+    ASSERT_TRUE(R.DrawView);
+    const RecordingCanvas Picture = DrawCurvePicture(Line, *R.DrawView, S);
+    int X0 = INT_MAX, X1 = INT_MIN, Y0 = INT_MAX, Y1 = INT_MIN;
+    for (const RecordedOp& Op : Picture.OpsOf(RecordedOp::Kind::Polyline))
+        for (const ScreenPoint& P : Picture.PointsOf(Op)) {
+            X0 = std::min(X0, P.X), X1 = std::max(X1, P.X);
+            Y0 = std::min(Y0, P.Y), Y1 = std::max(Y1, P.Y);
+        }
+    const bool FillsWidth = std::abs(X1 - X0 - 0.95 * MetaWidth) <= 2;
+    const bool FillsHeight = std::abs(Y1 - Y0 - 0.95 * V.MetaHeight) <= 2;
+    EXPECT_TRUE(FillsWidth || FillsHeight) << X1 - X0 << " x " << Y1 - Y0;
+    EXPECT_NEAR((X0 + X1) / 2.0, MetaWidth / 2.0, 2);
+    EXPECT_NEAR((Y0 + Y1) / 2.0, V.MetaHeight / 2.0, 2);
+    EXPECT_GT(Line.Count, 10000);
 }
 
 TEST(DeepCenter, FollowsAClickAsTheViewportDoesAndResyncsAfterAReset) {
