@@ -43,7 +43,7 @@ const QString EraseQuestion = QStringLiteral("未記録データを消去しま�
 const QString QuitQuestion = QStringLiteral("終了しますよ");
 const QString ZoomRefused = QStringLiteral("［自動ｻｲｽﾞ調整］がチェックされているときはズームできません.");
 const QString NoDetail =
-    QStringLiteral("置き換える線分が基線より短くないので細部は描けません．選んだ深さの曲線を表示しています.");
+    QStringLiteral("置き換える線分が基線より短くないので細部は描けません，選んだ深さの曲線を表示しています.");
 
 constexpr int ImageInset = 8; // two 4-pixel bevels around the images
 constexpr TColor ScrollBoxColor = 0x84C1FF;
