@@ -26,6 +26,8 @@ struct DeepPoint {
 };
 
 // A point of the curve (Kind < 0, at B) or a copy for the walk in Real.
+constexpr int PointInView = -1;
+constexpr int PointOutOfView = -2;
 struct PlanStep {
     RealPoint A, B;
     int Kind;
@@ -73,8 +75,8 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
                           1 / View.Scale};
     }
 
-    const auto Add = [&Line](Real X, Real Y) { return Line.Add(FPoint(X, Y)); };
-    const auto Count = [](Real, Real) { return true; };
+    const auto Add = [&Line](Real X, Real Y, bool) { return Line.Add(FPoint(X, Y)); };
+    const auto Count = [](Real, Real, bool) { return true; };
     const DeepPoint A{DeepReal(Gen.GenPts[0].X), DeepReal(Gen.GenPts[0].Y)};
     const DeepPoint B{DeepReal(Gen.GenPts[Gen.SegCount].X), DeepReal(Gen.GenPts[Gen.SegCount].Y)};
     const DeepPoint Origin{Center.X, Center.Y};
@@ -84,8 +86,8 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
     DetailProgress Progress{Budget};
     Progress.Restart(std::numeric_limits<std::int64_t>::max());
     std::vector<PlanStep> Plan;
-    const auto PlanPoint = [&Plan](Real X, Real Y) {
-        Plan.push_back(PlanStep{{}, {X, Y}, -1, 0});
+    const auto PlanPoint = [&Plan](Real X, Real Y, bool InView) {
+        Plan.push_back(PlanStep{{}, {X, Y}, InView ? PointInView : PointOutOfView, 0});
         return true;
     };
     const auto PlanCopy = [&Plan](RealPoint RA, RealPoint RB, int Kind, int Level) {
@@ -98,7 +100,7 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         Deep.Run({A.X, A.Y}, {B.X, B.Y}, MakeAttr(1, 1));
     }
 
-    // The pieces the view needs at a given pixel, counted up to MaxPieces.
+    // The pieces in view at a given pixel; the walk stops after MaxPieces pieces in all.
     const auto Walk = [&]<class Fn>(const Fn& Sink, Real Pixel, std::int64_t MaxPieces) {
         if (Progress.End == DetailEnd::OutOfTime)
             return Progress.Pieces;
@@ -108,15 +110,16 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         CullingWalk<Real, const Fn> Fine(Gen, Tables, *Bound, At, Progress, Sink);
         for (const PlanStep& S : Plan) {
             const bool Going = S.Kind < 0
-                                   ? Fine.Emit(S.B)
+                                   ? Fine.Emit(S.B, S.Kind == PointInView)
                                    : Fine.Segment({S.A.X, S.A.Y}, {S.B.X, S.B.Y}, S.A, S.B, S.Kind, S.Level);
             if (!Going)
                 break;
         }
-        return Progress.Pieces;
+        return Progress.InView;
     };
 
-    // A count at 8 pixels, taken again at twice the length while it overflows, tells the length that keeps
+    // A count at 8 pixels of the pieces in view (those out of view cost little and depend on how deep the
+    // view lies), taken again at twice the length while it overflows, tells the length that keeps
     // within the budget before the walk that stores the curve. The pieces are taken to grow as for a curve
     // that fills the plane, by 4 when their length halves: the most they can, so a thinner curve only ends
     // up with fewer pieces than it could have had.

@@ -43,6 +43,7 @@ struct DetailProgress {
     DetailBudget Budget;
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + Budget.Time;
     std::int64_t Pieces = 0;
+    std::int64_t InView = 0;  // the pieces of copies that meet the view
     std::int64_t ClockIn = 0; // pieces until the clock is read again
     DetailEnd End = DetailEnd::Complete;
 
@@ -50,14 +51,16 @@ struct DetailProgress {
     void Restart(std::int64_t MaxPieces) {
         Budget.Pieces = MaxPieces;
         Pieces = 0;
+        InView = 0;
         ClockIn = 0;
         End = DetailEnd::Complete;
     }
 };
 
 // Expands the copies of a generator whose bound disc (LimitBound) meets the view, each until it is
-// shorter than a pixel, and hands the curve's points in order to Sink: a callable bool(Real X, Real Y)
-// taking points relative to the view's centre that returns false when it takes no more. A copy out of
+// shorter than a pixel, and hands the curve's points in order to Sink: a callable bool(Real X, Real Y,
+// bool InView) taking points relative to the view's centre, and whether the piece that ends there belongs
+// to a copy that meets the view, that returns false when it takes no more. A copy out of
 // view, or under a pixel, gives just its end point: its chord, which lies in its disc.
 //
 // Num is the coordinate type of the vertices: Real for a walk in coordinates relative to the view, or a
@@ -116,7 +119,9 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
                  int Level) {
         const Real DX = RB.X - RA.X, DY = RB.Y - RA.Y;
         const Real Length2 = DX * DX + DY * DY;
-        if (Length2 < Pixel2 || Level >= Progress.Budget.Levels || !Meets(RA, RB, Length2))
+        if (!Meets(RA, RB, Length2))
+            return Emit(RB, false);
+        if (Length2 < Pixel2 || Level >= Progress.Budget.Levels)
             return Emit(RB);
         if constexpr (InReal) {
             if (Length2 < Leaves2)
@@ -129,7 +134,8 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     }
 
     // Passes one point of the curve to the sink, within the budget.
-    bool Emit(const RealPoint& P) {
+    bool Emit(const RealPoint& P, bool InView = true) {
+        Progress.InView += InView;
         if (++Progress.Pieces > Progress.Budget.Pieces) {
             Progress.End = DetailEnd::OutOfPieces;
             return false;
@@ -141,7 +147,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
                 return false;
             }
         }
-        return Out(P.X, P.Y);
+        return Out(P.X, P.Y, InView);
     }
 
   private:
