@@ -19,7 +19,7 @@ constexpr Real FirstProbe = 8;
 constexpr Real MaxProbe = 1024;
 // The share of the budget a predicted count aims at. Pieces come in whole levels, so the count jumps by the
 // number of segments from one level to the next; the rest of the budget takes such a jump.
-constexpr Real BudgetFill = 0.25L;
+constexpr Real BudgetFill = 0.2L;
 
 struct DeepPoint {
     DeepReal X, Y;

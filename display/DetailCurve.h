@@ -21,8 +21,8 @@ struct DetailResult {
 
 // Fills Line with the limit curve of Gen as the view around Center shows it: every copy whose bound disc
 // meets the image (and the pen's reach around it) expanded until it is shorter than a pixel. When a count
-// at a coarser length says that would take more than about 25 % of the piece budget, the copies stop at
-// the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
+// at a coarser length says that would take more than about 20 % of the piece budget in view, the copies stop
+// at the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
 // picture fitted to Fitted's bounds (the plain curve of the chosen depth). Budget.Pieces must be below
 // Line's capacity.
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,

@@ -20,9 +20,9 @@ struct DetailView {
     friend bool operator==(const DetailView&, const DetailView&) = default;
 };
 
-// Straight pieces one detailed picture may have. The length of the pieces is chosen for about 25 % of this
-// (see BuildDetailCurve), so a plane-filling curve seen whole draws in a frame; the rest is room for curves
-// whose pieces multiply by up to 20 from one level to the next.
+// Straight pieces one detailed picture may have. The length of the pieces is chosen for about 20 % of this in
+// view (see BuildDetailCurve), so a plane-filling curve seen whole draws in a frame; the rest is room for
+// curves whose pieces multiply by up to 20 from one level to the next.
 constexpr std::int64_t DetailPieceBudget = 200000;
 // Copies nested deeper than this are drawn as chords; with the deepest zoom kept in view it is never
 // reached by copies that shrink by 0.9 or less.
