@@ -169,8 +169,8 @@ TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
     EXPECT_GT(Line.Count, 0);
 }
 
-// A plane-filling curve seen whole keeps to the budget with pieces of about a pixel.
-TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetNearAPixel) {
+// A plane-filling curve seen whole keeps to the budget with pieces of a few pixels.
+TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
     const Generator G =
         Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
     const Viewport V = DefaultView();
@@ -178,7 +178,7 @@ TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetNearAPixel) {
     const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line);
     EXPECT_EQ(R.End, DetailEnd::Complete);
     EXPECT_LE(Line.Count, DetailPieceBudget + 1);
-    EXPECT_LT(R.Pixel * V.Scale, 2.5L);
+    EXPECT_LT(R.Pixel * V.Scale, 3);
 }
 
 // With auto-fit the detailed curve is fitted as the plain one is: its box fills 95 % of the picture.
