@@ -140,14 +140,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
             Progress.End = DetailEnd::OutOfPieces;
             return false;
         }
-        if (--Progress.ClockIn < 0) {
-            Progress.ClockIn = ClockEvery;
-            if (std::chrono::steady_clock::now() > Progress.Deadline) {
-                Progress.End = DetailEnd::OutOfTime;
-                return false;
-            }
-        }
-        return Out(P.X, P.Y, InView);
+        return Tick() && Out(P.X, P.Y, InView);
     }
 
   private:
@@ -161,6 +154,18 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     // The clock is read once per this many pieces.
     static constexpr std::int64_t ClockEvery = 4096;
     static constexpr Real LeafSlack = 1e-6L;
+
+    // Counts a step of the walk and reads the clock now and then; false once the time is spent. Copies
+    // placed count as well as points, so a walk that places many copies and keeps few points stops too.
+    bool Tick() {
+        if (--Progress.ClockIn >= 0)
+            return true;
+        Progress.ClockIn = ClockEvery;
+        if (std::chrono::steady_clock::now() <= Progress.Deadline)
+            return true;
+        Progress.End = DetailEnd::OutOfTime;
+        return false;
+    }
 
     RealPoint Relative(const Point& P) const {
         if constexpr (InReal)
@@ -217,6 +222,8 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     // Places the copy of Kind on A-B and walks its segments.
     bool Expand(const Point& A, const Point& B, const RealPoint& RA, const RealPoint& RB, int Kind,
                 int Level) {
+        if (!Tick())
+            return false;
         // Room for every level was reserved, so growing keeps the copies of the levels above in place.
         if (static_cast<std::size_t>(Level) >= Placed.size())
             Placed.resize(static_cast<std::size_t>(Level) + 1);
