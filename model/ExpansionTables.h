@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 // Hints that keep the rare paths out of the walks' loops and their inner levels inside them.
 #if defined(__GNUC__)
@@ -77,6 +78,19 @@ class ExpansionTables {
             Dest[j - From].X = PlaceX(DX, DY, T[j], SX);
             Dest[j - From].Y = PlaceY(DX, DY, T[j], SY);
         }
+    }
+
+    // The same in a number type wider than Real (the detailed picture's view far down), with the steps
+    // converted to it once.
+    template <class Num, class StepT>
+    requires(!std::is_same_v<Num, Real>) static Num
+        PlaceX(const Num& DX, const Num& DY, const StepT& T, const Num& SX) {
+        return (DX * T.UX - DY * T.V) + SX;
+    }
+    template <class Num, class StepT>
+    requires(!std::is_same_v<Num, Real>) static Num
+        PlaceY(const Num& DX, const Num& DY, const StepT& T, const Num& SY) {
+        return (DX * T.V + DY * T.UX) + SY;
     }
 
     int N = 0;               // segments

@@ -5,6 +5,8 @@
 #include "CurveBounds.h"
 #include "CurvePicture.h"
 #include "CurveStream.h"
+#include "DeepCenter.h"
+#include "DetailCurve.h"
 #include "Expansion.h"
 #include "GeneratorFileIO.h"
 #include "HandOff.h"
@@ -23,8 +25,10 @@
 #include <QSaveFile>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -125,6 +129,23 @@ std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int
     return Deepest;
 }
 
+// The view the options ask for: the default one, zoomed by Zoom clicks of sqrt(2) on its scale, then put
+// with the asked centre in the middle of the image as a re-centring click does. Returns the centre in full.
+DeepCenter ViewAsAsked(const RenderOptions& Options, Viewport& View) {
+    for (std::int32_t I = 0; I < Options.Zoom; ++I)
+        View.Scale = View.Scale * std::sqrt(2.0L);
+    for (std::int32_t I = 0; I > Options.Zoom; --I)
+        View.Scale = View.Scale / std::sqrt(2.0L);
+    if (Options.CenterX.isEmpty())
+        return DeepCenter(View);
+    const DeepCenter Center(*DeepCenter::ParseDecimal(Options.CenterX.toStdString()),
+                            *DeepCenter::ParseDecimal(Options.CenterY.toStdString()));
+    View.ViewCenter = Center.Shadow();
+    View.OrgX = Options.Size.width() / 2;
+    View.OrgY = Options.Size.height() / 2;
+    return Center;
+}
+
 // Prints each point as an "X Y" line as it comes.
 class PointPrinter final : public CurveSink {
   public:
@@ -145,6 +166,17 @@ class PointPrinter final : public CurveSink {
     std::FILE* Out;
     std::string Text;
 };
+
+// The points of a store, handed on in blocks as the walk hands them.
+CurveSource StoredSource(const Tpolyline& Line) {
+    return [&Line](CurveSink& Sink) {
+        const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
+        for (std::size_t I = 0; I < N; I += StreamBlock)
+            if (!Sink.Take(std::span<const TFPoint>(Line.Pts.data() + I, std::min<std::size_t>(StreamBlock, N - I))))
+                return false;
+        return true;
+    };
+}
 
 // Keeps every point, for the one consumer that needs the whole curve at once.
 class PointGatherer final : public CurveSink {
@@ -266,32 +298,56 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.PenColor = Options.PenColor;
         Settings.PenWidthItem = Options.PenWidthItem;
         Settings.AutoFit = Options.Fit;
+        const DeepCenter Center = ViewAsAsked(Options, View);
+
+        // With detail the picture is of the limit curve in view, as the window draws it for this view. It
+        // is built in a store of its own; the plain curve's store gives the fit its box.
+        CurveSource Drawn = Source;
+        std::int64_t DrawnPieces = Pieces;
+        std::unique_ptr<Tpolyline> Detailed;
+        if (Options.Detail) {
+            const auto Plain = std::make_unique<Tpolyline>();
+            BuildCurve(Gen, *Plain, Options.Depth);
+            Detailed = std::make_unique<Tpolyline>();
+            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, *Plain, *Detailed);
+            if (Result.DrawView) {
+                View = *Result.DrawView;
+                Box = CurveBounds::Of(*Detailed);
+                Drawn = StoredSource(*Detailed);
+                DrawnPieces = Detailed->Count;
+            } else {
+                Complain(Err,
+                         Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
+                                                        "has no detail; drawn at depth %1.")
+                                             .arg(Options.Depth));
+            }
+        }
 
         std::optional<QString> Failure;
         switch (Options.Format) {
         case OutputFormat::Svg:
             Failure =
-                WriteStreamed<SvgStream>(Options.Output, Out, Source, Box, View, Settings, Options.Size);
+                WriteStreamed<SvgStream>(Options.Output, Out, Drawn, Box, View, Settings, Options.Size);
             break;
         case OutputFormat::Pdf:
             // Qt's writer keeps the page until it ends, so its document is dated in memory; beyond the store
             // the page is deflated as it comes.
-            if (Pieces < Tpolyline::Capacity) {
+            if (DrawnPieces < Tpolyline::Capacity) {
                 QByteArray Pdf;
                 QBuffer Buffer(&Pdf);
                 Buffer.open(QIODevice::WriteOnly);
-                PaintVector<PdfStream>(Buffer, Source, Box, View, Settings, Options.Size);
+                PaintVector<PdfStream>(Buffer, Drawn, Box, View, Settings, Options.Size);
                 StampCreationDate(Pdf);
                 Failure = WriteOutput(Options.Output, Pdf, Out);
             } else {
-                Failure = WriteStreamed<PdfPageStream>(Options.Output, Out, Source, Box, View, Settings,
+                Failure = WriteStreamed<PdfPageStream>(Options.Output, Out, Drawn, Box, View, Settings,
                                                        Options.Size);
             }
             break;
         case OutputFormat::Png: {
             const std::optional<QByteArray> Bytes =
-                EncodePng(DrawStreamedCurveImage(Source, Box, View, Settings, Options.Size),
-                          Pieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
+                EncodePng(DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size),
+                          DrawnPieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
             Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
                             : QStringLiteral("the image could not be encoded");
             break;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderOptions.h"
 
+#include "DeepCenter.h"
 #include "Expansion.h"
 
 #include <QCommandLineOption>
@@ -83,13 +84,17 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Points(QStringLiteral("points"));
     const QCommandLineOption Info(QStringLiteral("info"));
     const QCommandLineOption MaxPieces(QStringLiteral("max-pieces"), {}, QStringLiteral("N"));
+    const QCommandLineOption Center(QStringLiteral("center"), {}, QStringLiteral("X,Y"));
+    const QCommandLineOption Zoom(QStringLiteral("zoom"), {}, QStringLiteral("N"));
+    const QCommandLineOption Detail(QStringLiteral("detail"));
     const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption Version(QStringLiteral("version"));
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     Parser.addOptions(
-        {Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces, Help, Version});
+        {Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces, Center, Zoom, Detail, Help,
+         Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -172,6 +177,25 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
                                .arg(Parser.value(*Option), Option->names().front()));
         *Target = *C;
     }
+    if (Parser.isSet(Center)) {
+        const QStringList XY = Parser.value(Center).split(QLatin1Char(','));
+        if (XY.size() != 2 || !DeepCenter::ParseDecimal(XY[0].toStdString()) ||
+            !DeepCenter::ParseDecimal(XY[1].toStdString()))
+            return Refused(QStringLiteral("Invalid centre '%1': it must be X,Y, two decimal numbers.")
+                               .arg(Parser.value(Center)));
+        Options.CenterX = XY[0];
+        Options.CenterY = XY[1];
+    }
+    if (Parser.isSet(Zoom)) {
+        const std::optional<int> N = IntegerIn(Parser.value(Zoom), -MaxZoomClicks, MaxZoomClicks);
+        if (!N)
+            return Refused(QStringLiteral("Invalid zoom '%1': it must be a whole number from %2 to %3.")
+                               .arg(Parser.value(Zoom))
+                               .arg(-MaxZoomClicks)
+                               .arg(MaxZoomClicks));
+        Options.Zoom = *N;
+    }
+    Options.Detail = Parser.isSet(Detail);
     Options.Fit = Parser.isSet(Fit);
     Options.Points = Parser.isSet(Points);
     Options.Info = Parser.isSet(Info);
@@ -207,6 +231,15 @@ Options:
       --fit            fit the whole curve into the picture
       --background C   background colour #RRGGBB (default %1)
       --color C        curve colour #RRGGBB (default %2)
+      --center X,Y     put the world point (X, Y) at the image's centre (width div 2,
+                       height div 2), as a re-centring click does; decimals with
+                       any number of digits, read exactly
+      --zoom N         N zoom-in clicks of sqrt(2) each on the default scale;
+                       negative N zooms out
+      --detail         draw the limit curve in view, expanded until its pieces are
+                       under a pixel, as the window's detail option (key D)
+                       does; a generator whose copies do not shrink is drawn at
+                       the depth, with a note on standard error
       --points         print the curve's points, one "X Y" line each, in curve
                        order; every number reads back to the same extended real
       --info           print the curve's facts as one JSON object: "segments",

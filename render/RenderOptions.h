@@ -17,6 +17,8 @@ constexpr int DefaultImageHeight = 631;
 constexpr int MaxImageSide = 8000;
 constexpr int DefaultPenWidthItem = 2;
 constexpr int MaxPenWidthItem = 10;
+// Zoom clicks --zoom accepts either way: the scale stays far inside the extended range.
+constexpr int MaxZoomClicks = 10000;
 
 // Pieces a curve may have unless --max-pieces says otherwise: the window's rule.
 constexpr std::int32_t DefaultMaxPieces = 199999;
@@ -43,6 +45,12 @@ struct RenderOptions {
     bool Info = false; // print the curve's facts as JSON
     std::int32_t MaxPieces = DefaultMaxPieces;
     std::int32_t DepthLimit = MaxDepth; // the deepest --depth accepted
+    // --center X,Y: the world point put at the image's centre, as the decimals were given (read exactly
+    // when the view is made); empty for the default view's centre.
+    QString CenterX;
+    QString CenterY;
+    std::int32_t Zoom = 0; // zoom-in clicks, negative to zoom out
+    bool Detail = false;
 
     friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };

@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev zlib1g-dev
     fonts-ipafont-gothic fonts-liberation scdoc
     libgtest-dev libgmock-dev libbenchmark-dev
+    libboost-dev
     clang libclang-rt-14-dev locales
 )
 [ "$#" -gt 0 ] && packages+=("$@")

@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "BevelPanel.h"
+#include "DetailCurve.h"
 #include "DialogSeam.h"
 #include "HelpWindow.h"
 #include "ImageView.h"
@@ -41,6 +42,8 @@ const QString DepthHintSuffix = QStringLiteral("重に繰り返し");
 const QString EraseQuestion = QStringLiteral("未記録データを消去します");
 const QString QuitQuestion = QStringLiteral("終了しますよ");
 const QString ZoomRefused = QStringLiteral("［自動ｻｲｽﾞ調整］がチェックされているときはズームできません.");
+const QString NoDetail =
+    QStringLiteral("置き換える線分が基線より短くないので細部は描けません，選んだ深さの曲線を表示しています.");
 
 constexpr int WheelNotch = 120; // QWheelEvent's angle delta of one notch
 constexpr int ImageInset = 8;   // two 4-pixel bevels around the images
@@ -406,6 +409,7 @@ void TMainform::FormResize() {
     // The curve that resetting the view would expand and draw here is replaced by the expansion below,
     // after the editor has normalised the generator, before anyone sees it; only the view is reset.
     View.ResetView(Size.width(), Size.height());
+    Deep = DeepCenter(View);
     DrawEditor();
     BuildCurve();
 }
@@ -413,6 +417,7 @@ void TMainform::FormResize() {
 void TMainform::ResetView() {
     const QSize Size = ImageSize();
     View.ResetView(Size.width(), Size.height());
+    Deep = DeepCenter(View);
     BuildCurve();
 }
 
@@ -426,14 +431,31 @@ void TMainform::DrawCurve() {
         cboxPenWidth->clearFocus();
     Settings.PenWidthItem = cboxPenWidth->currentIndex();
     Settings.AutoFit = cboxWide->isChecked();
+    // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
+    const Tpolyline* Line = &PLine;
+    Viewport DrawView = View;
+    if (Options.Detail) {
+        if (!DetailLine)
+            DetailLine = std::make_unique<Tpolyline>();
+        Deep.Sync(View);
+        const DetailResult Detail = BuildDetailCurve(Gen, View, Deep, Settings, PLine, *DetailLine);
+        if (Detail.DrawView) {
+            Line = DetailLine.get();
+            DrawView = *Detail.DrawView;
+            if (StatusBar1->currentMessage() == QStringLiteral("  ") + NoDetail)
+                StatusBar1->clearMessage();
+        } else {
+            DisplayHint(NoDetail);
+        }
+    }
     // A hidden picture is stretched over the image only when it is shown again; a shown one is
     // stretched while it is drawn.
     if (CImg->isHidden()) {
-        Meta = DrawCurvePicture(PLine, View, Settings);
+        Meta = DrawCurvePicture(*Line, DrawView, Settings);
         CurvePictureStale = true;
         return;
     }
-    CurveDrawing Drawn = DrawCurvePictureAndImage(PLine, View, Settings, CurveImageSize());
+    CurveDrawing Drawn = DrawCurvePictureAndImage(*Line, DrawView, Settings, CurveImageSize());
     Meta = std::move(Drawn.Picture);
     Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
     CImg->SetPicture(Drawn.Image);
@@ -557,6 +579,7 @@ void TMainform::CImgMouseUp(QMouseEvent* Event) {
     Dragging = false;
     const QPoint At = Event->position().toPoint();
     const QSize Size = ImageSize();
+    Deep.Follow(View, At.x(), At.y());
     ApplyZoomClick(View, *Button, KeySetFromQt(Event->modifiers(), Event->buttons()), At.x(), At.y(),
                    Size.width(), Size.height());
     DrawCurve();
@@ -577,9 +600,11 @@ void TMainform::CImgWheel(QWheelEvent* Event) {
     }
     const QPoint At = Event->position().toPoint();
     const QSize Size = ImageSize();
-    for (int n = 0; n < std::abs(Notches); ++n)
+    for (int n = 0; n < std::abs(Notches); ++n) {
+        Deep.Follow(View, At.x(), At.y());
         ApplyZoomClick(View, Notches > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(), At.y(),
                        Size.width(), Size.height());
+    }
     DrawCurve();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CurvePicture.h"
+#include "DeepCenter.h"
 #include "EditorPicture.h"
 #include "Expansion.h"
 #include "Generator.h"
@@ -75,7 +76,9 @@ class TMainform : public QMainWindow {
     QString FileName;
     GeneratorHistory History;
     ViewOptions Options;
-    KeyTable Keys; // every key and gesture, for the help
+    DeepCenter Deep;                       // the view's centre for the detailed picture
+    std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
+    KeyTable Keys;                         // every key and gesture, for the help
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;

@@ -31,6 +31,7 @@ ViewMenu::ViewMenu(TMainform& Window, KeyTable& Keys) : Window(Window), Keys(Key
 // The items, top to bottom. An option is one line here and one field in ViewOptions.
 void ViewMenu::Build() {
     Toggle(Root, QStringLiteral("曲線を重ねて表示"), QKeySequence(Qt::Key_L), Window.Options.LiveCurve);
+    Toggle(Root, QStringLiteral("拡大に合わせて細部を描く"), QKeySequence(Qt::Key_D), Window.Options.Detail);
     // The key steps through the lattices only; the spacing stays as chosen.
     QMenu* Lattices =
         Choice(Root, QStringLiteral("格子に合わせる"), QKeySequence(Qt::Key_G), Window.Options.SnapLattice,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurvePicture.h"
+#include "DetailCurve.h"
 #include "Expansion.h"
 #include "GeneratorFile.h"
 #include "GeneratorFileIO.h"
@@ -207,6 +208,10 @@ const ExitCase ExitCases[] = {
      {"Invalid size '640x'", Usage}},
     {"SizeZero", {"--size", "0x480", "-o", "OUT.png", "default.kvl"}, 2, {"Invalid size '0x480'", Usage}},
     {"PenEleven", {"--pen", "11", "default.kvl"}, 2, {"Invalid pen width '11'", Usage}},
+    {"CentreWithoutY", {"--center", "0.5", "default.kvl"}, 2, {"Invalid centre '0.5'", Usage}},
+    {"CentreNotANumber", {"--center", "0.5,1e", "default.kvl"}, 2, {"Invalid centre '0.5,1e'", Usage}},
+    {"ZoomTooFar", {"--zoom", "10001", "default.kvl"}, 2, {"Invalid zoom '10001'", Usage}},
+
     {"ColourName", {"--color", "red", "default.kvl"}, 2, {"Invalid colour 'red' for --color", Usage}},
     {"ColourShort",
      {"--background", "#12345", "default.kvl"},
@@ -420,6 +425,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PictureCase{"tent-reverse.kvl", 9, 636, 631, 2, false, nullptr, nullptr},
                       PictureCase{"zigzag.kvl", 5, 300, 200, 0, true, "#abcdef", "#123456"},
                       PictureCase{"tent.kvl", 6, 200, 500, 10, false, "#000000", "#FFFFFF"}));
+
+// A centre 2^-200 off a vertex of the curve, 400 clicks in: the window's detailed picture of that view, in
+// SVG byte for byte and in PNG pixel for pixel; the centre's digits beyond Real's count.
+TEST_F(RenderProgram, DetailFarDownIsTheWindowsPicture) {
+    const QString X = QStringLiteral(
+        "0.500000000000000000000000000000000000000000000000000000000000622301527786114170714406405378");
+    const QString Y = QStringLiteral("0.5");
+    const QStringList Args{"--detail", "--zoom",  "400", "--center", X + "," + Y,
+                           "--size",   "300x200", "-d",  "2",        "tent.kvl"};
+    ASSERT_EQ(Run(Args + QStringList{"-o", "deep.svg"}).Status, 0);
+    ASSERT_EQ(Run(Args + QStringList{"-o", "deep.png"}).Status, 0);
+
+    GeneratorReadResult Read = ReadGeneratorFile(Path("tent.kvl"));
+    ASSERT_TRUE(Read.Gen && Read.Gen->Normalize());
+    Tpolyline Plain;
+    BuildCurve(*Read.Gen, Plain, 2);
+    Viewport View;
+    View.ViewResized(300, 200);
+    View.ResetView(300, 200);
+    for (int Click = 0; Click < 400; ++Click)
+        View.Scale = View.Scale * std::sqrt(2.0L);
+    const DeepCenter Center(*DeepCenter::ParseDecimal(X.toStdString()),
+                            *DeepCenter::ParseDecimal(Y.toStdString()));
+    View.ViewCenter = Center.Shadow();
+    View.OrgX = 150;
+    View.OrgY = 100;
+    Tpolyline Line;
+    const CurveSettings Settings;
+    const DetailResult R = BuildDetailCurve(*Read.Gen, View, Center, Settings, Plain, Line);
+    ASSERT_TRUE(R.DrawView);
+    ASSERT_GT(Line.Count, 1000);
+    const RecordingCanvas Window = DrawCurvePicture(Line, *R.DrawView, Settings);
+    EXPECT_EQ(Contents("deep.svg"), Window.ToSvg());
+    QImage Png;
+    ASSERT_TRUE(Png.loadFromData(Contents("deep.png"), "PNG"));
+    EXPECT_TRUE(Png.convertToFormat(QImage::Format_RGB32) ==
+                Window.ToImage(QSize(300, 200)).convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(RenderProgram, DetailOfALineThatDoesNotShrinkIsTheDepthsPictureWithANote) {
+    ASSERT_EQ(Run({"-o", "line.svg", "default.kvl"}).Status, 0);
+    const RunResult R = Run({"--detail", "-o", "line-detail.svg", "default.kvl"});
+    EXPECT_EQ(R.Status, 0);
+    EXPECT_NE(R.Err.find("do not shrink"), std::string::npos) << R.Err;
+    EXPECT_EQ(Contents("line-detail.svg"), Contents("line.svg"));
+}
 
 // Without QT_QPA_PLATFORM and without a display the program still paints: a picture of exactly the asked
 // size in the two asked colours.

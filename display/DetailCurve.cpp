@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailCurve.h"
+
+#include "LimitBound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+// Pixels of room beyond the pen's reach, for the rounding of picture units and the smooth pen's edge.
+constexpr Real EdgePixels = 2;
+// Coarser lengths tried when the predicted one still gives too many pieces, a factor sqrt(2) each.
+constexpr int Retries = 6;
+// The first count is taken at this many pixels.
+constexpr Real FirstProbe = 8;
+// Lengths beyond this many pixels are not probed.
+constexpr Real MaxProbe = 1024;
+// The share of the budget a predicted count aims at. Pieces come in whole levels, so the count jumps by the
+// number of segments from one level to the next; the rest of the budget takes such a jump.
+constexpr Real BudgetFill = 0.2L;
+
+struct DeepPoint {
+    DeepReal X, Y;
+};
+
+// A point of the curve (Kind < 0, at B) or a copy for the walk in Real.
+constexpr int PointInView = -1;
+constexpr int PointOutOfView = -2;
+struct PlanStep {
+    RealPoint A, B;
+    int Kind;
+    int Level;
+};
+
+// World units per pixel of the fitted picture: the scale Draw gives the plain curve's bounding box.
+Real FittedPixel(const Tpolyline& Fitted, const Viewport& View) {
+    const Real W = MetaWidth / View.MetaRatio;
+    const Real H = View.MetaHeight / View.MetaRatio;
+    const Real SpanX = Fitted.MaxX - Fitted.MinX;
+    const Real SpanY = Fitted.MaxY - Fitted.MinY;
+    Real PerUnit = std::numeric_limits<Real>::infinity();
+    if (SpanX > 0)
+        PerUnit = std::min(PerUnit, W / SpanX);
+    if (SpanY > 0)
+        PerUnit = std::min(PerUnit, H / SpanY);
+    if (!std::isfinite(PerUnit))
+        PerUnit = View.Scale;
+    return 1 / (PerUnit * 0.95L);
+}
+} // namespace
+
+DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
+                              const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
+                              const DetailBudget& Budget) {
+    DetailResult Result;
+    // Attributes outside the editor's five have no bound either.
+    const std::optional<Real> Bound = LimitBound(Gen);
+    if (!Bound || View.Scale <= 0 || View.MetaRatio <= 0)
+        return Result;
+    const ExpansionTables Tables(Gen);
+
+    DetailView Seen;
+    if (Settings.AutoFit) {
+        constexpr Real Everywhere = std::numeric_limits<Real>::infinity();
+        Seen = DetailView{-Everywhere, Everywhere, -Everywhere, Everywhere, FittedPixel(Fitted, View)};
+    } else {
+        const Real W = MetaWidth / View.MetaRatio;
+        const Real H = View.MetaHeight / View.MetaRatio;
+        const Real Reach = Settings.PenWidthItem * PenUnitsPerItem / View.MetaRatio / 2 + EdgePixels;
+        Seen = DetailView{(-Reach - View.OrgX) / View.Scale, (W + Reach - View.OrgX) / View.Scale,
+                          (View.OrgY - H - Reach) / View.Scale, (View.OrgY + Reach) / View.Scale,
+                          1 / View.Scale};
+    }
+
+    const auto Add = [&Line](Real X, Real Y, bool) { return Line.Add(FPoint(X, Y)); };
+    const auto Count = [](Real, Real, bool) { return true; };
+    const DeepPoint A{DeepReal(Gen.GenPts[0].X), DeepReal(Gen.GenPts[0].Y)};
+    const DeepPoint B{DeepReal(Gen.GenPts[Gen.SegCount].X), DeepReal(Gen.GenPts[Gen.SegCount].Y)};
+    const DeepPoint Origin{Center.X, Center.Y};
+
+    // The copies down to where Real takes over do not depend on the pixel: they are walked once, in
+    // DeepReal, into a plan of points and copies that each walk in Real below goes through.
+    DetailProgress Progress{Budget};
+    Progress.Restart(std::numeric_limits<std::int64_t>::max());
+    std::vector<PlanStep> Plan;
+    const auto PlanPoint = [&Plan](Real X, Real Y, bool InView) {
+        Plan.push_back(PlanStep{{}, {X, Y}, InView ? PointInView : PointOutOfView, 0});
+        return true;
+    };
+    const auto PlanCopy = [&Plan](RealPoint RA, RealPoint RB, int Kind, int Level) {
+        Plan.push_back(PlanStep{RA, RB, Kind, Level});
+        return true;
+    };
+    {
+        using DeepWalk = CullingWalk<DeepReal, decltype(PlanPoint) const, decltype(PlanCopy) const>;
+        DeepWalk Deep(Gen, Tables, *Bound, Seen, Progress, PlanPoint, {Origin.X, Origin.Y}, &PlanCopy);
+        Deep.Run({A.X, A.Y}, {B.X, B.Y}, MakeAttr(1, 1));
+    }
+
+    // The pieces in view at a given pixel; the walk stops after MaxPieces pieces in all.
+    const auto Walk = [&]<class Fn>(const Fn& Sink, Real Pixel, std::int64_t MaxPieces) {
+        if (Progress.End == DetailEnd::OutOfTime)
+            return Progress.Pieces;
+        Progress.Restart(MaxPieces);
+        DetailView At = Seen;
+        At.Pixel = Pixel;
+        CullingWalk<Real, const Fn> Fine(Gen, Tables, *Bound, At, Progress, Sink);
+        for (const PlanStep& S : Plan) {
+            const bool Going = S.Kind < 0
+                                   ? Fine.Emit(S.B, S.Kind == PointInView)
+                                   : Fine.Segment({S.A.X, S.A.Y}, {S.B.X, S.B.Y}, S.A, S.B, S.Kind, S.Level);
+            if (!Going)
+                break;
+        }
+        return Progress.InView;
+    };
+
+    // A count at 8 pixels of the pieces in view (those out of view cost little and depend on how deep the
+    // view lies), taken again at twice the length while it overflows, tells the length that keeps
+    // within the budget before the walk that stores the curve. The pieces are taken to grow as for a curve
+    // that fills the plane, by 4 when their length halves: the most they can, so a thinner curve only ends
+    // up with fewer pieces than it could have had.
+    const Real Wanted = Budget.Pieces * BudgetFill;
+    Real Pixel = Seen.Pixel;
+    Real Probe = Pixel * FirstProbe;
+    std::int64_t Coarse = Walk(Count, Probe, Budget.Pieces);
+    while (Progress.End == DetailEnd::OutOfPieces && Probe < Pixel * MaxProbe)
+        Coarse = Walk(Count, Probe *= 2, Budget.Pieces);
+    if (Progress.End != DetailEnd::OutOfTime && Coarse * (Probe / Pixel) * (Probe / Pixel) > Wanted)
+        Pixel = Probe * std::sqrt(Coarse / Wanted);
+    if (Progress.End == DetailEnd::OutOfTime) {
+        // The counts took the time: the curve is drawn as coarse as the last count, in a second allowance.
+        Pixel = std::max(Pixel, Probe);
+        Progress.Deadline = std::chrono::steady_clock::now() + Budget.Time;
+        Progress.End = DetailEnd::Complete;
+    }
+    for (int Try = 0; Progress.End != DetailEnd::OutOfTime; ++Try) {
+        Line.Clear();
+        Line.Add(FPoint(static_cast<Real>(A.X - Origin.X), static_cast<Real>(A.Y - Origin.Y)));
+        Walk(Add, Pixel, Budget.Pieces);
+        if (Progress.End != DetailEnd::OutOfPieces || Try == Retries)
+            break;
+        Pixel *= std::sqrt(2.0L);
+    }
+    Seen.Pixel = Pixel;
+    Result.End = Progress.End;
+    Result.Pixel = Seen.Pixel;
+    Viewport Relative = View;
+    Relative.ViewCenter = FPoint(0, 0);
+    Result.DrawView = Relative;
+    return Result;
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CullingWalk.h"
+#include "CurvePicture.h"
+#include "DeepCenter.h"
+#include "Generator.h"
+#include "Tpolyline.h"
+#include "Viewport.h"
+
+#include <optional>
+
+// How a detailed curve came out.
+struct DetailResult {
+    // The view that draws the curve's points, which are relative to the centre: View with its centre at
+    // the origin. Empty when the generator's copies do not shrink; the curve is then left untouched.
+    std::optional<Viewport> DrawView;
+    DetailEnd End = DetailEnd::Complete;
+    Real Pixel = 0; // the chord length the copies were expanded down to, in world units
+};
+
+// Fills Line with the limit curve of Gen as the view around Center shows it: every copy whose bound disc
+// meets the image (and the pen's reach around it) expanded until it is shorter than a pixel. When a count
+// at a coarser length says that would take more than about 20 % of the piece budget in view, the copies stop
+// at the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
+// picture fitted to Fitted's bounds (the plain curve of the chosen depth). Budget.Pieces must be below
+// Line's capacity.
+DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
+                              const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
+                              const DetailBudget& Budget = {});

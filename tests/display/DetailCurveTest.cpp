@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailCurve.h"
+#include "CurvePicture.h"
+#include "Expansion.h"
+#include "ZoomClick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int ImageW = 636;
+constexpr int ImageH = 631;
+const QSize ImageSize(ImageW, ImageH);
+
+Generator Make(const std::vector<TFPoint>& Pts, const std::vector<TSegAttr>& Attrs = {}) {
+    Generator G;
+    G.SegCount = static_cast<std::int32_t>(Pts.size()) - 1;
+    for (std::size_t k = 0; k < Pts.size(); ++k)
+        G.GenPts[k] = Pts[k];
+    for (std::size_t k = 0; k < Attrs.size(); ++k)
+        G.SegAttr[k] = Attrs[k];
+    EXPECT_TRUE(G.Normalize());
+    return G;
+}
+
+// Three segments 0.4 long: every copy of one depth has the same length.
+Generator Arch() {
+    const Real H = std::sqrt(0.07L);
+    return Make({FPoint(0, 0), FPoint(0.3L, H), FPoint(0.7L, H), FPoint(1, 0)});
+}
+
+Viewport DefaultView() {
+    Viewport V;
+    V.ViewResized(ImageW, ImageH);
+    V.ResetView(ImageW, ImageH);
+    return V;
+}
+
+int DifferingPixels(const QImage& A, const QImage& B) {
+    EXPECT_EQ(A.size(), B.size());
+    int Count = 0;
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X)
+            Count += A.pixel(X, Y) != B.pixel(X, Y);
+    return Count;
+}
+
+int CurvePixels(const QImage& A, const CurveSettings& S) {
+    const QRgb Back = ToQColor(S.BackColor).rgb();
+    int Count = 0;
+    for (int Y = 0; Y < A.height(); ++Y)
+        for (int X = 0; X < A.width(); ++X)
+            Count += (A.pixel(X, Y) | 0xFF000000u) != (Back | 0xFF000000u);
+    return Count;
+}
+
+QImage DetailImage(const Generator& G, const Viewport& V, const DeepCenter& C, const CurveSettings& S,
+                   Tpolyline& Line, const DetailBudget& Budget = {}) {
+    const Tpolyline Unused;
+    const DetailResult R = BuildDetailCurve(G, V, C, S, Unused, Line, Budget);
+    EXPECT_TRUE(R.DrawView);
+    EXPECT_EQ(R.End, DetailEnd::Complete);
+    return DrawCurvePictureAndImage(Line, *R.DrawView, S, ImageSize).Image;
+}
+
+class ModestZoom : public ::testing::TestWithParam<int> {};
+
+// Ten clicks in, the detailed picture is the plain expansion's at the depth whose pieces are the first to
+// fall under a pixel, though it expands only the copies that reach the image.
+TEST_P(ModestZoom, EqualsThePlainExpansionWherePiecesFallUnderAPixel) {
+    const Generator G = Arch();
+    CurveSettings S;
+    S.PenWidthItem = GetParam();
+    Viewport V = DefaultView();
+    DeepCenter Center(V);
+    Tpolyline Plain;
+    BuildCurve(G, Plain, 11);
+    const ScreenPoint At = V.WorldToScreen(Plain.Pts[static_cast<std::size_t>(Plain.Count) / 3]);
+    for (int Click = 0; Click < 10; ++Click) {
+        Center.Follow(V, At.X, At.Y);
+        ApplyZoomClick(V, MouseButton::Left, KeySet{}, At.X, At.Y, ImageW, ImageH);
+    }
+    int Depth = 0;
+    for (Real Length = 1; Length * V.Scale >= 1; Length *= 0.4L)
+        ++Depth;
+    ASSERT_EQ(Depth, 11);
+
+    Tpolyline Detail;
+    DetailBudget Budget;
+    Budget.Pieces = Tpolyline::Capacity - 1;
+    const QImage Detailed = DetailImage(G, V, Center, S, Detail, Budget);
+    const QImage Expected = DrawCurvePictureAndImage(Plain, V, S, ImageSize).Image;
+    EXPECT_GT(CurvePixels(Expected, S), 1000);
+    EXPECT_EQ(DifferingPixels(Detailed, Expected), 0);
+    EXPECT_LT(Detail.Count, Plain.Count / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(PenWidths, ModestZoom, ::testing::Values(0, 2, 10));
+
+// Copies along addresses of segments 0 and 2 are the whole curve shrunk by 4 per level, moved but not
+// turned: 100 levels down, a view zoomed in by 2^200 more about the image of a point sees the picture of
+// the shallow view about that point. Its centre needs some 260 bits; in Real it would not even be near
+// the curve.
+TEST(DeepZoom, FourHundredClicksInShowsTheShallowPictureBySelfSimilarity) {
+    Generator G =
+        Make({FPoint(0, 0), FPoint(0.25L, 0), FPoint(0.5L, 0.3L), FPoint(0.75L, 0.3L), FPoint(1, 0)});
+    G.PlaceGenerator(FPoint(0.3183098861837907L, -0.5772156649015329L),
+                     FPoint(1.3183098861837907L, -0.5772156649015329L), MakeAttr(1, 1), G.GenPts);
+    const CurveSettings S;
+
+    Viewport Shallow = DefaultView();
+    const ScreenPoint At = Shallow.WorldToScreen(G.GenPts[2]);
+    for (int Click = 0; Click < 6; ++Click)
+        ApplyZoomClick(Shallow, MouseButton::Left, KeySet{}, At.X, At.Y, ImageW, ImageH);
+    const DeepCenter ShallowCenter(Shallow);
+
+    // The copy at a fixed pseudo-random address: start S, length 4^-100 times the base line's.
+    const DeepReal AX(G.GenPts[0].X), AY(G.GenPts[0].Y);
+    DeepReal SX = AX, SY = AY, Length = DeepReal(G.GenPts[4].X) - AX;
+    std::uint32_t Bits = 0x9E3779B9u;
+    for (int Level = 0; Level < 100; ++Level) {
+        Bits = Bits * 1664525u + 1013904223u;
+        const int k = (Bits >> 28) & 1 ? 2 : 0;
+        SX += Length * DeepReal(G.UnitPts[k].X);
+        SY += Length * DeepReal(G.UnitPts[k].Y);
+        Length *= DeepReal(0.25L);
+    }
+    Viewport Deep = Shallow;
+    for (int Click = 0; Click < 400; ++Click)
+        Deep.Scale = Deep.Scale * std::sqrt(2.0L);
+    DeepCenter DeepC;
+    const DeepReal Shrink = boost::multiprecision::ldexp(DeepReal(1), -200);
+    DeepC.X = SX + (ShallowCenter.X - AX) * Shrink;
+    DeepC.Y = SY + (ShallowCenter.Y - AY) * Shrink;
+
+    Tpolyline Line;
+    const QImage Near = DetailImage(G, Shallow, ShallowCenter, S, Line);
+    const QImage Far = DetailImage(G, Deep, DeepC, S, Line);
+    EXPECT_GT(CurvePixels(Near, S), 3000);
+    EXPECT_EQ(DifferingPixels(Near, Far), 0);
+}
+
+TEST(DetailCurve, CopiesThatDoNotShrinkGiveNoDetailAndLeaveTheCurve) {
+    const Generator G; // one segment from (0, 0) to (1, 0), replaced by itself
+    Tpolyline Line;
+    Line.Add(FPoint(7, 7));
+    const Viewport V = DefaultView();
+    EXPECT_FALSE(BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line).DrawView);
+    EXPECT_EQ(Line.Count, 0);
+}
+
+// Copies that shrink by only 0.9995 reach every part of the view and nest thousands of levels deep.
+TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
+    const Generator G =
+        Make({FPoint(0, 0), FPoint(0.5L, std::sqrt(0.9995L * 0.9995L - 0.25L)), FPoint(1, 0)});
+    DetailBudget Budget;
+    Budget.Pieces = 20000;
+    Budget.Time = std::chrono::milliseconds(100);
+    const Viewport V = DefaultView();
+    Tpolyline Line;
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line, Budget);
+    ASSERT_TRUE(R.DrawView);
+    EXPECT_LE(Line.Count, Budget.Pieces + 1);
+    EXPECT_GT(Line.Count, 0);
+}
+
+// A plane-filling curve seen whole keeps to the budget with pieces of a few pixels.
+TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
+    const Generator G =
+        Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
+    const Viewport V = DefaultView();
+    Tpolyline Line;
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line);
+    EXPECT_EQ(R.End, DetailEnd::Complete);
+    EXPECT_LE(Line.Count, DetailPieceBudget + 1);
+    EXPECT_LT(R.Pixel * V.Scale, 3);
+}
+
+// With auto-fit the detailed curve is fitted as the plain one is: its box fills 95 % of the picture.
+TEST(DetailCurve, AutoFitFitsTheDetailedCurve) {
+    const Generator G =
+        Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
+    CurveSettings S;
+    S.AutoFit = true;
+    Viewport V = DefaultView();
+    ApplyZoomClick(V, MouseButton::Left, KeySet{}, 10, 10, ImageW, ImageH); // the fit ignores the view
+    Tpolyline Plain, Line;
+    BuildCurve(G, Plain, 8);
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), S, Plain, Line);
+    ASSERT_TRUE(R.DrawView);
+    const RecordingCanvas Picture = DrawCurvePicture(Line, *R.DrawView, S);
+    int X0 = INT_MAX, X1 = INT_MIN, Y0 = INT_MAX, Y1 = INT_MIN;
+    for (const RecordedOp& Op : Picture.OpsOf(RecordedOp::Kind::Polyline))
+        for (const ScreenPoint& P : Picture.PointsOf(Op)) {
+            X0 = std::min(X0, P.X), X1 = std::max(X1, P.X);
+            Y0 = std::min(Y0, P.Y), Y1 = std::max(Y1, P.Y);
+        }
+    const bool FillsWidth = std::abs(X1 - X0 - 0.95 * MetaWidth) <= 2;
+    const bool FillsHeight = std::abs(Y1 - Y0 - 0.95 * V.MetaHeight) <= 2;
+    EXPECT_TRUE(FillsWidth || FillsHeight) << X1 - X0 << " x " << Y1 - Y0;
+    EXPECT_NEAR((X0 + X1) / 2.0, MetaWidth / 2.0, 2);
+    EXPECT_NEAR((Y0 + Y1) / 2.0, V.MetaHeight / 2.0, 2);
+    EXPECT_GT(Line.Count, 10000);
+}
+
+TEST(DeepCenter, FollowsAClickAsTheViewportDoesAndResyncsAfterAReset) {
+    Viewport V = DefaultView();
+    DeepCenter C(V);
+    C.Follow(V, 100, 200);
+    ApplyZoomClick(V, MouseButton::Left, KeySet{}, 100, 200, ImageW, ImageH);
+    EXPECT_EQ(C.Shadow(), V.ViewCenter);
+    EXPECT_NEAR(static_cast<double>(C.X), static_cast<double>(V.ViewCenter.X), 1e-15);
+    EXPECT_NEAR(static_cast<double>(C.Y), static_cast<double>(V.ViewCenter.Y), 1e-15);
+    V.ResetView(ImageW, ImageH);
+    C.Sync(V);
+    EXPECT_EQ(C.X, DeepReal(0.5L));
+    EXPECT_EQ(C.Y, DeepReal(0));
+}
+
+TEST(DeepCenter, ReadsDecimalsToItsFullPrecision) {
+    // 2^-200 + 1 is exact in DeepReal and far beyond Real.
+    const std::optional<DeepReal> Tiny = DeepCenter::ParseDecimal(
+        "1.00000000000000000000000000000000000000000000000000000000000062230152778611"
+        "417071440640537801242405902521687211671331011166147896988340353834411839448231"
+        "257136169569665895551224821247160434722900390625");
+    ASSERT_TRUE(Tiny);
+    EXPECT_EQ(*Tiny - 1, boost::multiprecision::ldexp(DeepReal(1), -200));
+    for (const char* Good : {"0", "-0.5", "+.25", "3.", "1e-3", "2.5E+10"})
+        EXPECT_TRUE(DeepCenter::ParseDecimal(Good)) << Good;
+    for (const char* Bad : {"", ".", "-", "1e", "1e+", "0x10", "1,5", " 1", "1 ", "nan", "inf", "1e123456"})
+        EXPECT_FALSE(DeepCenter::ParseDecimal(Bad)) << Bad;
+}
+
+} // namespace

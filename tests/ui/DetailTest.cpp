@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ImageView.h"
+#include "ScriptedDialogs.h"
+#include "TMainform.h"
+
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DetailTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Window = std::make_unique<TMainform>(Dialogs);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    void MakeDragon() {
+        Generator& G = Window->Gen;
+        G.SegCount = 2;
+        G.GenPts[1] = FPoint(0.5L, 0.5L);
+        G.GenPts[2] = FPoint(1, 0);
+        G.SegAttr[0] = MakeAttr(1, 1);
+        G.SegAttr[1] = MakeAttr(1, -1);
+        Window->DrawEditor();
+    }
+    QByteArray Picture() const { return Window->Meta->ToSvg(); }
+    std::size_t Points() const { return Window->Meta->Ops().empty() ? 0 : Picture().count(','); }
+    void PressD() { QTest::keyClick(Window.get(), Qt::Key_D); }
+
+    ScriptedDialogs Dialogs;
+    std::unique_ptr<TMainform> Window;
+};
+
+TEST_F(DetailTest, KeyDDrawsTheLimitCurveZoomsWithItAndOffGivesThePlainPictureBack) {
+    MakeDragon();
+    Window->DepthButtons[3]->click();
+    const QByteArray Plain = Picture();
+    ASSERT_FALSE(Window->Options.Detail);
+
+    PressD();
+    EXPECT_TRUE(Window->Options.Detail);
+    // Depth 3 has 9 points; the dragon seen whole is drawn to about a pixel.
+    EXPECT_GT(Points(), std::size_t{10000});
+    EXPECT_TRUE(Window->DepthButtons[3]->isChecked());
+
+    const QPoint At(300, 300);
+    QTest::mousePress(Window->CImg, Qt::LeftButton, {}, At);
+    QTest::mouseRelease(Window->CImg, Qt::LeftButton, {}, At);
+    EXPECT_EQ(Window->Deep.Shadow(), Window->View.ViewCenter);
+    EXPECT_NEAR(static_cast<double>(Window->Deep.X), static_cast<double>(Window->View.ViewCenter.X), 1e-12);
+    EXPECT_GT(Points(), std::size_t{10000});
+
+    PressD();
+    EXPECT_FALSE(Window->Options.Detail);
+    Window->SBEditClick();
+    Window->DepthButtons[3]->click();
+    EXPECT_EQ(Picture(), Plain);
+}
+
+TEST_F(DetailTest, ACurveThatDoesNotShrinkKeepsItsDepthAndSaysWhy) {
+    Window->DepthButtons[1]->click(); // the default generator: one segment replaced by itself
+    const QByteArray Plain = Picture();
+    PressD();
+    EXPECT_TRUE(Window->Options.Detail);
+    EXPECT_EQ(Picture(), Plain);
+    EXPECT_TRUE(Window->StatusBar1->currentMessage().contains(QStringLiteral("細部は描けません")));
+}
+
+} // namespace
