@@ -3,6 +3,7 @@
 
 #include "CurveStream.h"
 #include "ExpansionTables.h"
+#include "LimitBound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,15 +20,15 @@ constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
 // The curve's bounds by a walk in curve order that skips every copy whose points all lie within the
 // bounds of the points before it: those could not widen them, as Tpolyline::Add widens only for a point
 // strictly beyond. All points the walk does visit are placed exactly as StreamCurve places them, so the
-// bounds are the same to the bit. A copy's points lie in a disk about its segment's middle whose radius
-// is the segment's length times Radius, the radius of a disk about (0.5, 0) that every copy of the
-// normalised generator maps into itself (for any side and order, as the disk is symmetric).
+// bounds are the same to the bit. A copy's points lie in the disk LimitBound gives about its segment's
+// middle.
 class BoundsWalk {
   public:
     BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds,
                const std::function<void(std::int64_t)>& Counted)
         : Tables(Gen), Bounds(Bounds), Counted(Counted) {
-        Radius = DiskRadius(Gen);
+        // 0 when there is none: a copy that is not smaller than its segment never shrinks.
+        Radius = LimitBound(Gen).value_or(0);
         // Pieces of a replaced copy expanded L levels deep: each non-plain piece holds a copy one
         // level less deep.
         std::int64_t Plain = 0;
@@ -87,24 +88,6 @@ class BoundsWalk {
             return false;
         return CX - Reach >= Bounds.MinX && CX + Reach <= Bounds.MaxX && CY - Reach >= Bounds.MinY &&
                CY + Reach <= Bounds.MaxY;
-    }
-
-    // The radius, 0 when there is none: a copy that is not smaller than its segment never shrinks.
-    static Real DiskRadius(const Generator& Gen) {
-        const Real MX = 0.5L;
-        Real R = 0.5L;
-        for (int k = 0; k < Gen.SegCount; ++k) {
-            const TFPoint U0 = Gen.UnitPts[k], U1 = Gen.UnitPts[k + 1];
-            if (Gen.SegAttr[k].Side == 0) {
-                R = std::max({R, std::hypot(U0.X - MX, U0.Y), std::hypot(U1.X - MX, U1.Y)});
-                continue;
-            }
-            const Real Ratio = std::hypot(U1.X - U0.X, U1.Y - U0.Y);
-            if (!(Ratio < 1 - Slack))
-                return 0;
-            R = std::max(R, std::hypot((U0.X + U1.X) / 2 - MX, (U0.Y + U1.Y) / 2) / (1 - Ratio));
-        }
-        return std::isfinite(R) ? R * (1 + Slack) : 0;
     }
 
     ExpansionTables Tables;

@@ -172,7 +172,8 @@ CurveSource StoredSource(const Tpolyline& Line) {
     return [&Line](CurveSink& Sink) {
         const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
         for (std::size_t I = 0; I < N; I += StreamBlock)
-            if (!Sink.Take(std::span<const TFPoint>(Line.Pts.data() + I, std::min<std::size_t>(StreamBlock, N - I))))
+            if (!Sink.Take(
+                    std::span<const TFPoint>(Line.Pts.data() + I, std::min<std::size_t>(StreamBlock, N - I))))
                 return false;
         return true;
     };
@@ -326,8 +327,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         std::optional<QString> Failure;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Failure =
-                WriteStreamed<SvgStream>(Options.Output, Out, Drawn, Box, View, Settings, Options.Size);
+            Failure = WriteStreamed<SvgStream>(Options.Output, Out, Drawn, Box, View, Settings, Options.Size);
             break;
         case OutputFormat::Pdf:
             // Qt's writer keeps the page until it ends, so its document is dated in memory; beyond the store

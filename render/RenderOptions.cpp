@@ -92,9 +92,8 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions(
-        {Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces, Center, Zoom, Detail, Help,
-         Version});
+    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces,
+                       Center, Zoom, Detail, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))

@@ -67,7 +67,8 @@ struct NearestCase {
 class NearestLatticePoint : public testing::TestWithParam<std::tuple<LatticeKind, std::int32_t>> {};
 
 TEST_P(NearestLatticePoint, GoesToTheNearestPointAndItsExactValue) {
-    const auto [Kind, Division] = GetParam();
+    const LatticeKind Kind = std::get<0>(GetParam());
+    const std::int32_t Division = std::get<1>(GetParam());
     const Lattice L{Kind, Division};
     // Cases that hold for both lattices; halfway marks only where the pointer is exactly halfway.
     const NearestCase Common[] = {
