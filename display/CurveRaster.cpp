@@ -499,7 +499,9 @@ std::unique_ptr<CurveRaster> CurveRaster::Partner() const {
     Other->Half = Half;
     Other->Stamps = Stamps;
     Other->Grid = Grid;
-    Other->Grid.Corner = Other->Cover.data() + (Grid.Corner - Cover.data());
+    // A stroke without stamps (the thin pen) never made its grid's corner.
+    if (Grid.Corner != nullptr)
+        Other->Grid.Corner = Other->Cover.data() + (Grid.Corner - Cover.data());
     return Other;
 }
 

@@ -104,6 +104,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
                     Wide[Kind][j] = WideStep{Num(Tables.Table[Kind][j].UX), Num(Tables.Table[Kind][j].V)};
         }
         Placed.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
+        Relatives.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
     }
 
     // The curve on A-B with attribute Attr, without A; false when the sink or the budget stopped it.
@@ -225,11 +226,13 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         if (!Tick())
             return false;
         // Room for every level was reserved, so growing keeps the copies of the levels above in place.
-        if (static_cast<std::size_t>(Level) >= Placed.size())
+        if (static_cast<std::size_t>(Level) >= Placed.size()) {
             Placed.resize(static_cast<std::size_t>(Level) + 1);
+            Relatives.resize(static_cast<std::size_t>(Level) + 1);
+        }
         Copy& P = Placed[static_cast<std::size_t>(Level)];
         Place(A, B, Kind, P);
-        std::array<RealPoint, GeneratorSlots> R;
+        std::array<RealPoint, GeneratorSlots>& R = Relatives[static_cast<std::size_t>(Level)];
         for (int j = 1; j < N; ++j)
             R[j] = Relative(P[j]);
         // Placed[0] is A and Placed[N] is B, in either order of the copy.
@@ -265,4 +268,6 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     std::array<std::array<WideStep, InReal ? 0 : GeneratorSlots>, InReal ? 0 : ExpansionTables::ReplacedKinds>
         Wide{};
     std::vector<Copy> Placed; // the copy placed at each level
+    // Its vertices relative to the view; kept off the stack, which thousands of levels would overflow.
+    std::vector<std::array<RealPoint, GeneratorSlots>> Relatives;
 };
