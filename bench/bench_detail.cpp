@@ -63,7 +63,7 @@ void BM_DetailZoom(benchmark::State& State) {
     Tpolyline Line;
     DetailResult R;
     for (auto _ : State) {
-        R = BuildDetailCurve(G, V, Center, Settings, Plain, Line);
+        R = BuildDetailCurve(G, V, Center, Settings, CurveBounds::Of(Plain), Line);
         const CurveDrawing Drawn =
             DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
         benchmark::DoNotOptimize(Drawn.Image.constBits());

@@ -7,8 +7,6 @@
 #include <cmath>
 
 namespace {
-constexpr Real FitFill = 0.95L; // the fitted bounding box fills 95 % of the picture
-
 ScreenPoint Round(TFPoint P) {
     return ScreenPoint{RoundHalfEven(P.X), RoundHalfEven(P.Y)};
 }

@@ -13,6 +13,8 @@
 constexpr int MaxRunPoints = 50;
 // Curve pieces further than this outside the picture are cut off before rounding.
 constexpr int ClipGuard = 1000;
+// With AutoFit the bounding box fills this share of the picture.
+constexpr Real FitFill = 0.95L;
 
 // Draws a curve's points as they come, on a canvas in picture units: each point through the viewport
 // or, with AutoFit, scaled and centred so that the bounding box fills 95 % of the picture; pieces cut at

@@ -35,7 +35,7 @@ struct PlanStep {
 };
 
 // World units per pixel of the fitted picture: the scale Draw gives the plain curve's bounding box.
-Real FittedPixel(const Tpolyline& Fitted, const Viewport& View) {
+Real FittedPixel(const CurveBounds& Fitted, const Viewport& View) {
     const Real W = MetaWidth / View.MetaRatio;
     const Real H = View.MetaHeight / View.MetaRatio;
     const Real SpanX = Fitted.MaxX - Fitted.MinX;
@@ -47,12 +47,12 @@ Real FittedPixel(const Tpolyline& Fitted, const Viewport& View) {
         PerUnit = std::min(PerUnit, H / SpanY);
     if (!std::isfinite(PerUnit))
         PerUnit = View.Scale;
-    return 1 / (PerUnit * 0.95L);
+    return 1 / (PerUnit * FitFill);
 }
 } // namespace
 
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
-                              const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
+                              const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
                               const DetailBudget& Budget) {
     DetailResult Result;
     // Attributes outside the editor's five have no bound either.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CullingWalk.h"
+#include "CurveBounds.h"
 #include "CurvePicture.h"
 #include "DeepCenter.h"
 #include "Generator.h"
@@ -23,8 +24,8 @@ struct DetailResult {
 // meets the image (and the pen's reach around it) expanded until it is shorter than a pixel. When a count
 // at a coarser length says that would take more than about 20 % of the piece budget in view, the copies stop
 // at the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
-// picture fitted to Fitted's bounds (the plain curve of the chosen depth). Budget.Pieces must be below
+// picture fitted to Fitted, the bounds of the plain curve of the chosen depth. Budget.Pieces must be below
 // Line's capacity.
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
-                              const CurveSettings& Settings, const Tpolyline& Fitted, Tpolyline& Line,
+                              const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
                               const DetailBudget& Budget = {});

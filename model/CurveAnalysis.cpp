@@ -547,11 +547,7 @@ CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, std::span<c
     A.Contact = FindSelfContact(Pts, Stop);
     A.MinX = A.MaxX = Pts.front().X;
     A.MinY = A.MaxY = Pts.front().Y;
-    for (const TFPoint& P : Pts) {
-        A.MinX = std::min(A.MinX, P.X);
-        A.MaxX = std::max(A.MaxX, P.X);
-        A.MinY = std::min(A.MinY, P.Y);
-        A.MaxY = std::max(A.MaxY, P.Y);
-    }
+    for (const TFPoint& P : Pts)
+        Tpolyline::Widen(P, A.MinX, A.MaxX, A.MinY, A.MaxY);
     return A;
 }

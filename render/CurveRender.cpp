@@ -302,15 +302,13 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         const DeepCenter Center = ViewAsAsked(Options, View);
 
         // With detail the picture is of the limit curve in view, as the window draws it for this view. It
-        // is built in a store of its own; the plain curve's store gives the fit its box.
+        // is built in a store of its own; the plain curve's box from the first pass gives the fit.
         CurveSource Drawn = Source;
         std::int64_t DrawnPieces = Pieces;
         std::unique_ptr<Tpolyline> Detailed;
         if (Options.Detail) {
-            const auto Plain = std::make_unique<Tpolyline>();
-            BuildCurve(Gen, *Plain, Options.Depth);
             Detailed = std::make_unique<Tpolyline>();
-            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, *Plain, *Detailed);
+            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed);
             if (Result.DrawView) {
                 View = *Result.DrawView;
                 Box = CurveBounds::Of(*Detailed);

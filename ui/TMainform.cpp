@@ -438,7 +438,8 @@ void TMainform::DrawCurve() {
         if (!DetailLine)
             DetailLine = std::make_unique<Tpolyline>();
         Deep.Sync(View);
-        const DetailResult Detail = BuildDetailCurve(Gen, View, Deep, Settings, PLine, *DetailLine);
+        const DetailResult Detail =
+            BuildDetailCurve(Gen, View, Deep, Settings, CurveBounds::Of(PLine), *DetailLine);
         if (Detail.DrawView) {
             Line = DetailLine.get();
             DrawView = *Detail.DrawView;

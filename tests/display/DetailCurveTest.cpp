@@ -61,8 +61,7 @@ int CurvePixels(const QImage& A, const CurveSettings& S) {
 
 QImage DetailImage(const Generator& G, const Viewport& V, const DeepCenter& C, const CurveSettings& S,
                    Tpolyline& Line, const DetailBudget& Budget = {}) {
-    const Tpolyline Unused;
-    const DetailResult R = BuildDetailCurve(G, V, C, S, Unused, Line, Budget);
+    const DetailResult R = BuildDetailCurve(G, V, C, S, CurveBounds{}, Line, Budget);
     EXPECT_TRUE(R.DrawView);
     EXPECT_EQ(R.End, DetailEnd::Complete);
     return DrawCurvePictureAndImage(Line, *R.DrawView, S, ImageSize).Image;
@@ -150,7 +149,8 @@ TEST(DetailCurve, CopiesThatDoNotShrinkGiveNoDetailAndLeaveTheCurve) {
     Tpolyline Line;
     Line.Add(FPoint(7, 7));
     const Viewport V = DefaultView();
-    EXPECT_FALSE(BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line).DrawView);
+    EXPECT_FALSE(
+        BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line).DrawView);
     EXPECT_EQ(Line.Count, 0);
 }
 
@@ -163,7 +163,8 @@ TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
     Budget.Time = std::chrono::milliseconds(100);
     const Viewport V = DefaultView();
     Tpolyline Line;
-    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line, Budget);
+    const DetailResult R =
+        BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line, Budget);
     ASSERT_TRUE(R.DrawView);
     EXPECT_LE(Line.Count, Budget.Pieces + 1);
     EXPECT_GT(Line.Count, 0);
@@ -175,7 +176,8 @@ TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
         Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
     const Viewport V = DefaultView();
     Tpolyline Line;
-    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, Line, Line);
+    const DetailResult R =
+        BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line);
     EXPECT_EQ(R.End, DetailEnd::Complete);
     EXPECT_LE(Line.Count, DetailPieceBudget + 1);
     EXPECT_LT(R.Pixel * V.Scale, 3);
@@ -191,7 +193,7 @@ TEST(DetailCurve, AutoFitFitsTheDetailedCurve) {
     ApplyZoomClick(V, MouseButton::Left, KeySet{}, 10, 10, ImageW, ImageH); // the fit ignores the view
     Tpolyline Plain, Line;
     BuildCurve(G, Plain, 8);
-    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), S, Plain, Line);
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), S, CurveBounds::Of(Plain), Line);
     ASSERT_TRUE(R.DrawView);
     const RecordingCanvas Picture = DrawCurvePicture(Line, *R.DrawView, S);
     int X0 = INT_MAX, X1 = INT_MIN, Y0 = INT_MAX, Y1 = INT_MIN;
