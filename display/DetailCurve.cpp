@@ -140,7 +140,9 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         Line.Clear();
         Line.Add(FPoint(static_cast<Real>(A.X - Origin.X), static_cast<Real>(A.Y - Origin.Y)));
         Walk(Add, Pixel, Budget.Pieces);
-        if (Progress.End != DetailEnd::OutOfPieces || Try == Retries)
+        // A retry started on a spent clock would end before its first piece: the cut curve is better.
+        if (Progress.End != DetailEnd::OutOfPieces || Try == Retries ||
+            std::chrono::steady_clock::now() > Progress.Deadline)
             break;
         Pixel *= std::sqrt(2.0L);
     }

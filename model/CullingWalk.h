@@ -34,6 +34,14 @@ struct DetailBudget {
     std::int64_t Pieces = DetailPieceBudget;
     std::int32_t Levels = DetailLevelLimit;
     std::chrono::steady_clock::duration Time = DetailTimeBudget;
+
+    // The budget of a picture that must come out the same however busy the machine is (a file written
+    // by the renderer): the pieces and levels bound it, the clock does not.
+    static DetailBudget Untimed() {
+        DetailBudget Budget;
+        Budget.Time = std::chrono::hours(24);
+        return Budget;
+    }
 };
 
 enum class DetailEnd { Complete, OutOfPieces, OutOfTime };

@@ -301,14 +301,16 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         Settings.AutoFit = Options.Fit;
         const DeepCenter Center = ViewAsAsked(Options, View);
 
-        // With detail the picture is of the limit curve in view, as the window draws it for this view. It
-        // is built in a store of its own; the plain curve's box from the first pass gives the fit.
+        // With detail the picture is of the limit curve in view, as the window draws it for this view when
+        // its clock does not run out. It is built in a store of its own; the plain curve's box from the
+        // first pass gives the fit.
         CurveSource Drawn = Source;
         std::int64_t DrawnPieces = Pieces;
         std::unique_ptr<Tpolyline> Detailed;
         if (Options.Detail) {
             Detailed = std::make_unique<Tpolyline>();
-            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed);
+            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed,
+                                                               DetailBudget::Untimed());
             if (Result.DrawView) {
                 View = *Result.DrawView;
                 Box = CurveBounds::Of(*Detailed);

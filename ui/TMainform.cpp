@@ -439,7 +439,7 @@ void TMainform::DrawCurve() {
             DetailLine = std::make_unique<Tpolyline>();
         Deep.Sync(View);
         const DetailResult Detail =
-            BuildDetailCurve(Gen, View, Deep, Settings, CurveBounds::Of(PLine), *DetailLine);
+            BuildDetailCurve(Gen, View, Deep, Settings, CurveBounds::Of(PLine), *DetailLine, DetailLimits);
         if (Detail.DrawView) {
             Line = DetailLine.get();
             DrawView = *Detail.DrawView;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CullingWalk.h"
 #include "CurvePicture.h"
 #include "DeepCenter.h"
 #include "EditorPicture.h"
@@ -78,6 +79,9 @@ class TMainform : public QMainWindow {
     ViewOptions Options;
     DeepCenter Deep;                       // the view's centre for the detailed picture
     std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
+    // What a detailed picture may cost: a frame's time. Tests lift the clock, so that what they see does
+    // not depend on how busy the machine is.
+    DetailBudget DetailLimits;
     KeyTable Keys;                         // every key and gesture, for the help
 
     // Controls, named as in the layout.

@@ -60,7 +60,7 @@ int CurvePixels(const QImage& A, const CurveSettings& S) {
 }
 
 QImage DetailImage(const Generator& G, const Viewport& V, const DeepCenter& C, const CurveSettings& S,
-                   Tpolyline& Line, const DetailBudget& Budget = {}) {
+                   Tpolyline& Line, const DetailBudget& Budget = DetailBudget::Untimed()) {
     const DetailResult R = BuildDetailCurve(G, V, C, S, CurveBounds{}, Line, Budget);
     EXPECT_TRUE(R.DrawView);
     EXPECT_EQ(R.End, DetailEnd::Complete);
@@ -90,7 +90,7 @@ TEST_P(ModestZoom, EqualsThePlainExpansionWherePiecesFallUnderAPixel) {
     ASSERT_EQ(Depth, 11);
 
     Tpolyline Detail;
-    DetailBudget Budget;
+    DetailBudget Budget = DetailBudget::Untimed();
     Budget.Pieces = Tpolyline::Capacity - 1;
     const QImage Detailed = DetailImage(G, V, Center, S, Detail, Budget);
     const QImage Expected = DrawCurvePictureAndImage(Plain, V, S, ImageSize).Image;
@@ -154,20 +154,32 @@ TEST(DetailCurve, CopiesThatDoNotShrinkGiveNoDetailAndLeaveTheCurve) {
     EXPECT_EQ(Line.Count, 0);
 }
 
-// Copies that shrink by only 0.9995 reach every part of the view and nest thousands of levels deep.
+// Copies that shrink by only 0.9995 reach every part of the view and nest thousands of levels deep: the
+// piece and level budgets stop them, and so does a clock that runs out, at whatever stage.
 TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
     const Generator G =
         Make({FPoint(0, 0), FPoint(0.5L, std::sqrt(0.9995L * 0.9995L - 0.25L)), FPoint(1, 0)});
-    DetailBudget Budget;
-    Budget.Pieces = 20000;
-    Budget.Time = std::chrono::milliseconds(100);
     const Viewport V = DefaultView();
-    Tpolyline Line;
-    const DetailResult R =
-        BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line, Budget);
-    ASSERT_TRUE(R.DrawView);
-    EXPECT_LE(Line.Count, Budget.Pieces + 1);
-    EXPECT_GT(Line.Count, 0);
+    struct Case {
+        std::chrono::steady_clock::duration Time;
+        bool OnTime;
+    };
+    // Untimed, only the pieces and levels stop the walk; half a millisecond runs out
+    // in the counts or in a retry, however fast the machine.
+    for (const Case C : {Case{DetailBudget::Untimed().Time, true}, Case{std::chrono::microseconds(500), false}}) {
+        DetailBudget Budget;
+        Budget.Pieces = 20000;
+        Budget.Time = C.Time;
+        Tpolyline Line;
+        const DetailResult R =
+            BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line, Budget);
+        ASSERT_TRUE(R.DrawView);
+        EXPECT_LE(Line.Count, Budget.Pieces + 1);
+        if (C.OnTime) {
+            EXPECT_GT(Line.Count, 0);
+            EXPECT_NE(R.End, DetailEnd::OutOfTime);
+        }
+    }
 }
 
 // A plane-filling curve seen whole keeps to the budget with pieces of a few pixels.
@@ -176,8 +188,8 @@ TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
         Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
     const Viewport V = DefaultView();
     Tpolyline Line;
-    const DetailResult R =
-        BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line);
+    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line,
+                                            DetailBudget::Untimed());
     EXPECT_EQ(R.End, DetailEnd::Complete);
     EXPECT_LE(Line.Count, DetailPieceBudget + 1);
     EXPECT_LT(R.Pixel * V.Scale, 3);
@@ -193,7 +205,8 @@ TEST(DetailCurve, AutoFitFitsTheDetailedCurve) {
     ApplyZoomClick(V, MouseButton::Left, KeySet{}, 10, 10, ImageW, ImageH); // the fit ignores the view
     Tpolyline Plain, Line;
     BuildCurve(G, Plain, 8);
-    const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), S, CurveBounds::Of(Plain), Line);
+    const DetailResult R =
+        BuildDetailCurve(G, V, DeepCenter(V), S, CurveBounds::Of(Plain), Line, DetailBudget::Untimed());
     ASSERT_TRUE(R.DrawView);
     const RecordingCanvas Picture = DrawCurvePicture(Line, *R.DrawView, S);
     int X0 = INT_MAX, X1 = INT_MIN, Y0 = INT_MAX, Y1 = INT_MIN;

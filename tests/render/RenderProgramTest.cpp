@@ -453,7 +453,8 @@ TEST_F(RenderProgram, DetailFarDownIsTheWindowsPicture) {
     View.OrgY = 100;
     Tpolyline Line;
     const CurveSettings Settings;
-    const DetailResult R = BuildDetailCurve(*Read.Gen, View, Center, Settings, CurveBounds::Of(Plain), Line);
+    const DetailResult R = BuildDetailCurve(*Read.Gen, View, Center, Settings, CurveBounds::Of(Plain), Line,
+                                              DetailBudget::Untimed());
     ASSERT_TRUE(R.DrawView);
     ASSERT_GT(Line.Count, 1000);
     const RecordingCanvas Window = DrawCurvePicture(Line, *R.DrawView, Settings);

@@ -17,6 +17,7 @@ class DetailTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Window = std::make_unique<TMainform>(Dialogs);
+        Window->DetailLimits = DetailBudget::Untimed();
         Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
