@@ -309,8 +309,8 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         std::unique_ptr<Tpolyline> Detailed;
         if (Options.Detail) {
             Detailed = std::make_unique<Tpolyline>();
-            const DetailResult Result = BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed,
-                                                               DetailBudget::Untimed());
+            const DetailResult Result =
+                BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed, DetailBudget::Untimed());
             if (Result.DrawView) {
                 View = *Result.DrawView;
                 Box = CurveBounds::Of(*Detailed);

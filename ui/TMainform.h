@@ -79,10 +79,10 @@ class TMainform : public QMainWindow {
     ViewOptions Options;
     DeepCenter Deep;                       // the view's centre for the detailed picture
     std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
+    KeyTable Keys;                         // every key and gesture, for the help
     // What a detailed picture may cost: a frame's time. Tests lift the clock, so that what they see does
     // not depend on how busy the machine is.
     DetailBudget DetailLimits;
-    KeyTable Keys;                         // every key and gesture, for the help
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;

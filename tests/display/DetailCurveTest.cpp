@@ -166,7 +166,8 @@ TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
     };
     // Untimed, only the pieces and levels stop the walk; half a millisecond runs out
     // in the counts or in a retry, however fast the machine.
-    for (const Case C : {Case{DetailBudget::Untimed().Time, true}, Case{std::chrono::microseconds(500), false}}) {
+    for (const Case C :
+         {Case{DetailBudget::Untimed().Time, true}, Case{std::chrono::microseconds(500), false}}) {
         DetailBudget Budget;
         Budget.Pieces = 20000;
         Budget.Time = C.Time;

@@ -454,7 +454,7 @@ TEST_F(RenderProgram, DetailFarDownIsTheWindowsPicture) {
     Tpolyline Line;
     const CurveSettings Settings;
     const DetailResult R = BuildDetailCurve(*Read.Gen, View, Center, Settings, CurveBounds::Of(Plain), Line,
-                                              DetailBudget::Untimed());
+                                            DetailBudget::Untimed());
     ASSERT_TRUE(R.DrawView);
     ASSERT_GT(Line.Count, 1000);
     const RecordingCanvas Window = DrawCurvePicture(Line, *R.DrawView, Settings);
