@@ -83,10 +83,12 @@ struct RealPoint {
 
 template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWalk {
   public:
-    struct Point {
+    static constexpr bool InReal = std::is_same_v<Num, Real>;
+    struct WidePoint {
         Num X, Y;
     };
-    static constexpr bool InReal = std::is_same_v<Num, Real>;
+    // In a Real walk a vertex is already relative to the view.
+    using Point = std::conditional_t<InReal, RealPoint, WidePoint>;
 
     // Origin is the view's centre in the vertices' coordinates (zero for a Real walk). Tables are Gen's,
     // and must have no segment of OddKind.
@@ -112,7 +114,8 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
                     Wide[Kind][j] = WideStep{Num(Tables.Table[Kind][j].UX), Num(Tables.Table[Kind][j].V)};
         }
         Placed.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
-        Relatives.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
+        if constexpr (!InReal)
+            Relatives.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
     }
 
     // The curve on A-B with attribute Attr, without A; false when the sink or the budget stopped it.
@@ -194,17 +197,13 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     // The copy of Kind on A-B with the shared tables' arithmetic: a reversed copy runs from B to A, and
     // the table holds its vertices in the order they are stored.
     void Place(const Point& A, const Point& B, int Kind, Copy& P) const {
-        const bool Reversed = ExpansionTables::IsReversed(Kind);
-        const Point& S = Reversed ? B : A;
-        const Point& E = Reversed ? A : B;
-        const Num DX = E.X - S.X, DY = E.Y - S.Y;
         if constexpr (InReal) {
-            const Step* T = Tables.Table[Kind].data();
-            for (int j = 0; j <= N; ++j) {
-                P[j].X = ExpansionTables::PlaceX(DX, DY, T[j], S.X);
-                P[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], S.Y);
-            }
+            Tables.PlaceCopy(Kind, A, B, 0, P.data());
         } else {
+            const bool Reversed = ExpansionTables::IsReversed(Kind);
+            const Point& S = Reversed ? B : A;
+            const Point& E = Reversed ? A : B;
+            const Num DX = E.X - S.X, DY = E.Y - S.Y;
             // In the wide type the ends are the copy's ends, to far below a pixel; only the inner vertices
             // are worth its arithmetic.
             const WideStep* T = Wide[Kind].data();
@@ -218,12 +217,13 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         }
     }
 
-    // A copy whose segments are all shorter than a pixel: its vertices are the chords' ends.
+    // A copy whose segments are all shorter than a pixel: its vertices are the chords' ends. Only a Real
+    // walk comes here.
     bool Leaves(const Point& A, const Point& B, int Kind) {
         Copy P;
-        Place(A, B, Kind, P);
-        for (int k = 1; k <= N; ++k)
-            if (!Emit(Relative(P[k])))
+        Tables.PlaceCopy(Kind, A, B, 1, P.data());
+        for (int k = 0; k < N; ++k)
+            if (!Emit(P[k]))
                 return false;
         return true;
     }
@@ -234,21 +234,25 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         if (!Tick())
             return false;
         // Room for every level was reserved, so growing keeps the copies of the levels above in place.
-        if (static_cast<std::size_t>(Level) >= Placed.size()) {
-            Placed.resize(static_cast<std::size_t>(Level) + 1);
-            Relatives.resize(static_cast<std::size_t>(Level) + 1);
+        const auto At = static_cast<std::size_t>(Level);
+        if (At >= Placed.size()) {
+            Placed.resize(At + 1);
+            if constexpr (!InReal)
+                Relatives.resize(At + 1);
         }
-        Copy& P = Placed[static_cast<std::size_t>(Level)];
+        Copy& P = Placed[At];
         Place(A, B, Kind, P);
-        std::array<RealPoint, GeneratorSlots>& R = Relatives[static_cast<std::size_t>(Level)];
-        for (int j = 1; j < N; ++j)
-            R[j] = Relative(P[j]);
-        // Placed[0] is A and Placed[N] is B, in either order of the copy.
-        R[0] = RA;
-        R[N] = RB;
-        if (InReal || !Tables.NormalEnds) {
-            R[0] = Relative(P[0]);
-            R[N] = Relative(P[N]);
+        const RealPoint* R;
+        if constexpr (InReal) {
+            R = P.data();
+        } else {
+            std::array<RealPoint, GeneratorSlots>& Rel = Relatives[At];
+            for (int j = 1; j < N; ++j)
+                Rel[j] = Relative(P[j]);
+            // Placed[0] is A and Placed[N] is B, in either order of the copy.
+            Rel[0] = Tables.NormalEnds ? RA : Relative(P[0]);
+            Rel[N] = Tables.NormalEnds ? RB : Relative(P[N]);
+            R = Rel.data();
         }
         const std::int8_t* C = Tables.Child[Kind].data();
         for (int k = 0; k < N; ++k) {
@@ -276,6 +280,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     std::array<std::array<WideStep, InReal ? 0 : GeneratorSlots>, InReal ? 0 : ExpansionTables::ReplacedKinds>
         Wide{};
     std::vector<Copy> Placed; // the copy placed at each level
-    // Its vertices relative to the view; kept off the stack, which thousands of levels would overflow.
+    // A wide walk's copies relative to the view; kept off the stack, which thousands of levels would
+    // overflow.
     std::vector<std::array<RealPoint, GeneratorSlots>> Relatives;
 };

@@ -24,9 +24,7 @@ constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
 // middle.
 class BoundsWalk {
   public:
-    BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds,
-               const std::function<void(std::int64_t)>& Counted)
-        : Tables(Gen), Bounds(Bounds), Counted(Counted) {
+    BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds) : Tables(Gen), Bounds(Bounds) {
         // 0 when there is none: a copy that is not smaller than its segment never shrinks.
         Radius = LimitBound(Gen).value_or(0);
         // Pieces of a replaced copy expanded L levels deep: each non-plain piece holds a copy one
@@ -72,8 +70,6 @@ class BoundsWalk {
     void Add(std::int64_t N) {
         // Held at MaxCount: a curve that large is never walked to the end anyway.
         Bounds.Count = N > MaxCount - Bounds.Count ? MaxCount : Bounds.Count + N;
-        if (Counted)
-            Counted(N);
     }
 
     // Whether every point of the copy on A-B lies within the bounds so far.
@@ -92,43 +88,22 @@ class BoundsWalk {
 
     ExpansionTables Tables;
     CurveBounds& Bounds;
-    const std::function<void(std::int64_t)>& Counted;
     Real Radius = 0;
     std::vector<std::int64_t> Pieces;
 };
 
-class CountedBounds final : public CurveSink {
-  public:
-    CountedBounds(CurveBounds& Bounds, const std::function<void(std::int64_t)>& Counted)
-        : Bounds(Bounds), Counted(Counted) {}
-    bool Take(std::span<const TFPoint> Points) override {
-        if (Counted)
-            Counted(static_cast<std::int64_t>(Points.size()));
-        return Bounds.Take(Points);
-    }
-
-  private:
-    CurveBounds& Bounds;
-    const std::function<void(std::int64_t)>& Counted;
-};
-
 } // namespace
 
-CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth,
-                         const std::function<void(std::int64_t)>& Counted) {
+CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth) {
     CurveBounds Bounds;
-    const ExpansionTables Tables(Gen);
-    if (Tables.AnyOdd) {
-        CountedBounds Sink(Bounds, Counted);
-        StreamCurve(Gen, Depth, Sink);
+    if (ExpansionTables::AnyOddIn(Gen)) {
+        StreamCurve(Gen, Depth, Bounds);
         return Bounds;
     }
-    BoundsWalk Walk(Gen, Depth, Bounds, Counted);
+    BoundsWalk Walk(Gen, Depth, Bounds);
     const TFPoint A = Gen.GenPts[0], B = Gen.GenPts[Gen.SegCount];
     Walk.Widen(Corner{A.X, A.Y});
     Bounds.Count = 0;
-    if (Counted)
-        Counted(1);
     Walk.Copy(Depth, Corner{A.X, A.Y}, Corner{B.X, B.Y}, ExpansionTables::KindOf(MakeAttr(1, 1)));
     return Bounds;
 }

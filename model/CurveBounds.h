@@ -6,7 +6,6 @@
 #include "Tpolyline.h"
 
 #include <cstdint>
-#include <functional>
 
 // The count and bounding box a store would hold after taking the streamed points, without storing them:
 // the same sentinels and comparisons as Tpolyline::Add, but no limit on the count.
@@ -36,7 +35,5 @@ struct CurveBounds final : public CurveSink {
 };
 
 // The count and bounds of StreamCurve's points without visiting them all: copies that cannot widen the
-// bounds of the points before them are skipped whole. Counted, when given, hears of the points as they
-// are counted.
-CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth,
-                         const std::function<void(std::int64_t)>& Counted = {});
+// bounds of the points before them are skipped whole.
+CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth);

@@ -4,14 +4,11 @@
 #include "CurveStream.h"
 #include "ExpansionTables.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
-#include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -20,24 +17,12 @@
 #define KURVILON_SSE2 0
 #endif
 
-bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed) {
-    for (int k = 1; k <= Gen.SegCount; ++k)
-        if (!Line.Add(Placed[k]))
-            return false;
-    return true;
-}
-
 namespace {
 
 constexpr int PlainKind = ExpansionTables::PlainKind;
 constexpr int OddKind = ExpansionTables::OddKind;
 
-// A vertex of a copy in the making. Unlike TFPoint it has no member initialisers, so the scratch copies
-// on the way down are not zeroed first.
-struct Vertex {
-    Real X;
-    Real Y;
-};
+using Vertex = Corner;
 
 // Points of the last level are stored in blocks of at most this many, each point also rounded to double on
 // the way. Rounding keeps order (a < b gives round(a) <= round(b)), so the point that Tpolyline::Add would
@@ -510,10 +495,7 @@ bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A
     const int Kind = ExpansionTables::KindOf(Attr);
     if (Kind == PlainKind)
         return Line.Add(B);
-    bool Odd = Kind == OddKind;
-    for (int k = 0; k < Gen.SegCount; ++k)
-        Odd = Odd || ExpansionTables::KindOf(Gen.SegAttr[k]) == OddKind;
-    if (Odd) {
+    if (Kind == OddKind || ExpansionTables::AnyOddIn(Gen)) {
         // Only attributes outside the five the editor offers come here; the stream places those copies
         // with PlaceGenerator itself.
         StoreSink Sink(Line);

@@ -16,9 +16,6 @@ constexpr std::int32_t DepthPieceLimit = 200000;
 // Returns false as soon as the store refuses a point: the rest of the curve could not be stored anyway.
 bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A, TFPoint B, TSegAttr Attr);
 
-// Appends Placed[1..SegCount]; false when the store refused one.
-bool AddPlaced(const Generator& Gen, Tpolyline& Line, const GenArray& Placed);
-
 // Rebuilds Line from the generator at Depth, then calls CurveChanged (the window redraws its picture).
 void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
                 const std::function<void()>& CurveChanged = {});

@@ -14,8 +14,7 @@ ExpansionTables::ExpansionTables(const Generator& Gen) : N(Gen.SegCount) {
             Child[Kind][k] = static_cast<std::int8_t>(
                 KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k])));
     }
-    for (int k = 0; k < N; ++k)
-        AnyOdd = AnyOdd || KindOf(Gen.SegAttr[k]) == OddKind;
+    AnyOdd = AnyOddIn(Gen);
     NormalEnds =
         Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0 && Gen.UnitPts[N].X == 1 && Gen.UnitPts[N].Y == 0;
 }

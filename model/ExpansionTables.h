@@ -31,7 +31,8 @@ struct Corner {
 
 // What PlaceGenerator and CombineAttr would compute over and over in an expansion, once per generator:
 // for each of the four replaced attributes ("kinds") the vertices of its copy in output order and the kinds
-// of its segments. Every walk over the copies places them with Place, so all of them give the same bits.
+// of its segments. Every walk over the copies places them with PlaceX and PlaceY (PlaceCopy for a whole
+// copy), so all of them give the same bits.
 class ExpansionTables {
   public:
     // The four replaced attributes are numbered 0..3: bit 0 set for Side -1, bit 1 set for Order -1.
@@ -48,6 +49,13 @@ class ExpansionTables {
         return (A.Side == -1 ? 1 : 0) | (A.Order == -1 ? 2 : 0);
     }
     static constexpr bool IsReversed(int Kind) { return (Kind & 2) != 0; }
+    // Whether some segment of Gen is of OddKind.
+    static bool AnyOddIn(const Generator& Gen) {
+        for (int k = 0; k < Gen.SegCount; ++k)
+            if (KindOf(Gen.SegAttr[k]) == OddKind)
+                return true;
+        return false;
+    }
 
     explicit ExpansionTables(const Generator& Gen);
 

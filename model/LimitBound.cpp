@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LimitBound.h"
 
+#include "ExpansionTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +26,7 @@ std::optional<Real> LimitBound(const Generator& Gen) {
         const TSegAttr A = Gen.SegAttr[k];
         if (A.Side == 0)
             continue;
-        if ((A.Side != 1 && A.Side != -1) || (A.Order != 1 && A.Order != -1))
+        if (ExpansionTables::KindOf(A) == ExpansionTables::OddKind)
             return std::nullopt;
         const Real Length = std::hypot(U[k + 1].X - U[k].X, U[k + 1].Y - U[k].Y);
         if (!(Length < 1))
