@@ -250,12 +250,13 @@ class TMainform : public QMainWindow {
         CurveSettings Settings;
         Viewport View;
         QSize Size;
+        Lattice Dots; // drawn under the curve, so kept in the image with it
 
         friend bool operator==(const LiveSource&, const LiveSource&) = default;
     };
     std::optional<LiveSource> LiveDrawnFrom;
     QImage LiveDrawn;
-    Tpolyline LiveLine;
+    std::unique_ptr<Tpolyline> LiveLine; // the live curve's store, made when first drawn
 };
 
 // The one window of the running program (null until it is created).

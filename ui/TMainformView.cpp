@@ -79,13 +79,15 @@ EditorPicture::Layer TMainform::LiveLayer() {
         return {};
     return [this](QImage& Img) {
         // Called after the editor has normalised the generator, so the expansion sees its current shape.
-        LiveSource Source{Gen, LiveDepth(), LiveSettings(), View, Img.size()};
+        LiveSource Source{Gen, LiveDepth(), LiveSettings(), View, Img.size(), Editor.Dots};
         if (Source == LiveDrawnFrom) {
             Img = LiveDrawn;
             return;
         }
-        ::BuildCurve(Gen, LiveLine, Source.Depth);
-        DrawLiveCurve(Img, LiveLine, View, Source.Settings);
+        if (!LiveLine)
+            LiveLine = std::make_unique<Tpolyline>();
+        ::BuildCurve(Gen, *LiveLine, Source.Depth);
+        DrawLiveCurve(Img, *LiveLine, View, Source.Settings);
         LiveDrawn = Img;
         LiveDrawnFrom = std::move(Source);
     };

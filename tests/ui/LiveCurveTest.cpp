@@ -44,6 +44,7 @@ class LiveCurve : public ::testing::Test {
     QImage Expected(int MarkedVertex = -1) const {
         EditorPicture E;
         E.Resize(Window->Img1->width(), Window->Img1->height(), Window->devicePixelRatioF());
+        E.Dots = Window->Editor.Dots;
         Generator G = Window->Gen;
         CurveSettings S = Window->Settings;
         S.PenWidthItem = Window->cboxPenWidth->currentIndex();
@@ -182,13 +183,7 @@ TEST_F(LiveCurve, IsRedrawnAfterEveryKindOfChange) {
              QTest::mouseClick(Handle, Qt::LeftButton, {}, At);
          },
          -1},
-        {"deletion",
-         {},
-         [](LiveCurve&, TMainform& W) {
-             W.HitPt = 1;
-             W.ImDeletePointClick();
-         },
-         -1},
+        {"deletion", {}, Delete, -1},
         {"attribute",
          {},
          [](LiveCurve&, TMainform& W) {
@@ -217,6 +212,13 @@ TEST_F(LiveCurve, IsRedrawnAfterEveryKindOfChange) {
          [](LiveCurve& T, TMainform& W) {
              T.Dialogs.Colours = {QColor(0, 120, 0)};
              W.ShapePMouseUp();
+         },
+         -1},
+        {"lattice dots",
+         {},
+         [](LiveCurve&, TMainform& W) {
+             W.Options.SnapLattice = LatticeKind::Square;
+             W.ViewOptionsChanged();
          },
          -1},
     };
