@@ -4,10 +4,6 @@
 #include "CurveDrawer.h"
 #include "LivePicture.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) {
     if (Line.Count < 1)
         return;

@@ -446,8 +446,8 @@ int CurveRaster::DrawnWidth(int PenWidth) const {
 void CurveRaster::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
     if (Pts.size() < 2 || W < 1 || H < 1)
         return;
-    PenWidth = DrawnWidth(PenWidth);
     BeginStroke(PenColor, PenWidth);
+    PenWidth = PendingWidth; // the width the stroke is drawn with
     const double Margin = Reach + CutMargin;
     const RunPlace Place = PlaceRun(Pts, Margin);
     if (Place == RunPlace::Off)

@@ -146,9 +146,8 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
             break;
         Pixel *= std::sqrt(2.0L);
     }
-    Seen.Pixel = Pixel;
     Result.End = Progress.End;
-    Result.Pixel = Seen.Pixel;
+    Result.Pixel = Pixel;
     Viewport Relative = View;
     Relative.ViewCenter = FPoint(0, 0);
     Result.DrawView = Relative;

@@ -49,12 +49,13 @@ class RasterCanvas final : public Canvas {
 } // namespace
 
 TColor LiveCurveColor(TColor PenColor) {
-    TColor Tint = Mix(PenColor, EditorBackColor, PenShare);
+    const TColor Pale = Mix(PenColor, EditorBackColor, PenShare);
+    TColor Tint = Pale;
     const int Back = Brightness(EditorBackColor);
     // A pen close to the background in brightness is darkened (or lightened) until the curve shows.
     const TColor Away = Back >= 128 ? clBlack : clWhite;
     for (int Share = 10; std::abs(Brightness(Tint) - Back) < MinContrast && Share <= 100; Share += 10)
-        Tint = Mix(Away, Mix(PenColor, EditorBackColor, PenShare), Share);
+        Tint = Mix(Away, Pale, Share);
     return Tint;
 }
 

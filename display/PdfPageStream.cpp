@@ -85,20 +85,25 @@ void PdfPageStream::Write(const QByteArray& Bytes) {
 
 void PdfPageStream::Content(const QByteArray& Text) {
     Pending += Text;
-    if (Pending.size() < ContentChunk)
-        return;
+    if (Pending.size() >= ContentChunk)
+        Drain(Z_NO_FLUSH);
+}
+
+int PdfPageStream::Drain(int Flush) {
     std::array<unsigned char, DeflatedChunk> Out;
     z_stream& Z = Deflate->Z;
     Z.next_in = reinterpret_cast<Bytef*>(Pending.data());
     Z.avail_in = static_cast<uInt>(Pending.size());
+    int Status;
     do {
         Z.next_out = Out.data();
         Z.avail_out = static_cast<uInt>(Out.size());
-        deflate(&Z, Z_NO_FLUSH);
+        Status = deflate(&Z, Flush);
         Write(QByteArray(reinterpret_cast<const char*>(Out.data()),
                          static_cast<qsizetype>(Out.size() - Z.avail_out)));
-    } while (Z.avail_out == 0);
+    } while (Flush == Z_FINISH ? Status == Z_OK : Z.avail_out == 0);
     Pending.clear();
+    return Status;
 }
 
 void PdfPageStream::UsePen() {
@@ -189,21 +194,8 @@ void PdfPageStream::TextOut(int, int, const QString&) {}
 
 bool PdfPageStream::Finish() {
     Content({});
-    std::array<unsigned char, DeflatedChunk> Out;
-    z_stream& Z = Deflate->Z;
-    Z.next_in = reinterpret_cast<Bytef*>(Pending.data());
-    Z.avail_in = static_cast<uInt>(Pending.size());
-    int Status;
-    do {
-        Z.next_out = Out.data();
-        Z.avail_out = static_cast<uInt>(Out.size());
-        Status = deflate(&Z, Z_FINISH);
-        Write(QByteArray(reinterpret_cast<const char*>(Out.data()),
-                         static_cast<qsizetype>(Out.size() - Z.avail_out)));
-    } while (Status == Z_OK);
-    if (Status != Z_STREAM_END)
+    if (Drain(Z_FINISH) != Z_STREAM_END)
         Failed = true;
-    Pending.clear();
     const std::int64_t Length = Offset - StreamStart;
     Write("\nendstream\nendobj\n");
     Offsets[5] = Offset;

@@ -44,6 +44,8 @@ class PdfPageStream final : public Canvas {
     void Path(std::span<const ScreenPoint> Pts, bool Closed);
     // Content, deflated into the device once enough has gathered.
     void Content(const QByteArray& Text);
+    // Deflates the gathered content into the device (zlib's Flush: Z_FINISH ends the stream); zlib's status.
+    int Drain(int Flush);
     void Write(const QByteArray& Bytes);
 
     QIODevice& Device;

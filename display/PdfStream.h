@@ -23,10 +23,6 @@ class PdfStream final : public Canvas {
     PdfStream(const PdfStream&) = delete;
     PdfStream& operator=(const PdfStream&) = delete;
 
-    // The page's painter and the page in its coordinates, for a replay of a whole picture instead.
-    QPainter& Painter() { return P; }
-    QRectF Page() const;
-
     void Polyline(std::span<const ScreenPoint> Pts) override;
     void Polygon(std::span<const ScreenPoint> Pts) override;
     void Ellipse(int X1, int Y1, int X2, int Y2) override;
@@ -40,6 +36,7 @@ class PdfStream final : public Canvas {
     void DrawLine(ScreenPoint From, ScreenPoint To) override;
 
   private:
+    QRectF Page() const;
     // Sets the painter up to draw in picture units, as RecordingCanvas::PaintReplay does, once.
     PainterCanvas& Units();
 

@@ -8,12 +8,8 @@
 #include "SvgStream.h"
 
 #include <QBuffer>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTransform>
 
 #include <algorithm>
@@ -256,7 +252,9 @@ QByteArray RecordingCanvas::ToPdf() const {
     Buffer.open(QIODevice::WriteOnly);
     {
         PdfStream Pdf(Buffer, W, H, ShownSize());
-        Replay(Pdf.Painter(), Pdf.Page());
+        if (W >= 1 && H >= 1)
+            for (const RecordedOp& Op : Recorded)
+                PaintOp(Pdf, Op, PointsOf(Op));
         Pdf.Finish();
     }
     StampCreationDate(Out);
