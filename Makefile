@@ -35,7 +35,7 @@ test-asan: deps
 # A tree of its own, built as a distribution builds it; its time stamps come from the last commit unless
 # SOURCE_DATE_EPOCH is given, so the same commit gives the same package.
 package: export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
-package: deps
+package:
 	@scripts/install-deps.sh dpkg-dev
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKURVILON_PACKAGE=ON $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveRender.h"
 
+#include "CoordinateText.h"
 #include "CurveAnalysis.h"
 #include "CurveBounds.h"
 #include "CurvePicture.h"
@@ -11,6 +12,7 @@
 #include "GeneratorFileIO.h"
 #include "HandOff.h"
 #include "InfoJson.h"
+#include "LimitBound.h"
 #include "PdfPageStream.h"
 #include "PdfStream.h"
 #include "Progress.h"
@@ -24,7 +26,6 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,8 +37,6 @@
 
 namespace {
 
-// Longest shortest-form long double, e.g. "-1.2345678901234567891e-4951", with room to spare.
-constexpr int RealChars = 48;
 // PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
 // take longer than drawing, zlib's quickest level, for a slightly larger file.
 constexpr int SmallestPng = 0;
@@ -54,17 +53,8 @@ void Complain(std::FILE* Err, const QString& Line) {
     Print(Err, QStringLiteral("kurvilon-render: ") + Line);
 }
 
-// The shortest text that reads back to exactly V, whatever the locale.
-void AppendReal(std::string& Out, Real V) {
-    char Buf[RealChars];
-    const std::to_chars_result R = std::to_chars(Buf, Buf + sizeof Buf, V);
-    Out.append(Buf, R.ptr);
-}
-
 QString RealText(Real V) {
-    std::string S;
-    AppendReal(S, V);
-    return QString::fromStdString(S);
+    return QString::fromStdString(FormatCoordinate(V));
 }
 
 QString ReasonOf(ReadError Error, const QString& Path) {
@@ -153,9 +143,9 @@ class PointPrinter final : public CurveSink {
     bool Take(std::span<const TFPoint> Points) override {
         Text.clear();
         for (const TFPoint& P : Points) {
-            AppendReal(Text, P.X);
+            AppendCoordinate(Text, P.X);
             Text += ' ';
-            AppendReal(Text, P.Y);
+            AppendCoordinate(Text, P.Y);
             Text += '\n';
         }
         // A closed pipe ends the walk; the error is reported at the end.
@@ -275,8 +265,10 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     // fit's bounding box and the summary come from a first pass that keeps only the bounds.
     const bool Picture = Options.Format != OutputFormat::None;
     const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points && !Options.Info);
-    // The box's pass skips most of the curve, so only the others count for the progress.
-    const int Passes = (Picture ? 1 : 0) + (Options.Points || Options.Info ? 1 : 0);
+    // The box's pass skips most of the curve, and a detailed picture is drawn from a store of its own
+    // (unless the copies do not shrink), so only the others count for the progress.
+    const bool PictureWalks = Picture && (!Options.Detail || !LimitBound(Gen));
+    const int Passes = (PictureWalks ? 1 : 0) + (Options.Points || Options.Info ? 1 : 0);
     Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
     // The walk on this thread, whatever takes its points on another.
     const CurveSource Source = [&](CurveSink& Sink) {
@@ -365,9 +357,12 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         PointPrinter Printer(Out);
         Source(Printer);
     } else if (Options.Info) {
-        // The self-contact search needs every piece at once, so only this output keeps the points.
+        // The self-contact search needs every piece at once, so only this output keeps the points. They
+        // go straight into their vector: a thread handing them over would only copy them once more.
         PointGatherer Points;
-        Source(Points);
+        Points.Pts.reserve(static_cast<std::size_t>(Pieces) + 1);
+        ProgressTap Tap(Points, Meter);
+        StreamCurve(Gen, Options.Depth, Tap);
         const std::string Json = InfoJson(AnalyseCurve(Gen, Options.Depth, Points.Pts));
         std::fwrite(Json.data(), 1, Json.size(), Out);
     } else if (!Picture) {

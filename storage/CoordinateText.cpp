@@ -115,9 +115,14 @@ std::optional<Real> ParseCoordinate(std::string_view Text) {
 }
 
 std::string FormatCoordinate(Real Value) {
-    std::array<char, FormatBufferSize> Buffer{};
+    std::string Text;
+    AppendCoordinate(Text, Value);
+    return Text;
+}
+
+void AppendCoordinate(std::string& Out, Real Value) {
+    std::array<char, FormatBufferSize> Buffer;
     const auto [End, Ec] = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value);
-    if (Ec != std::errc{})
-        return {};
-    return std::string(Buffer.data(), End);
+    if (Ec == std::errc{})
+        Out.append(Buffer.data(), End);
 }

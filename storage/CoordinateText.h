@@ -13,5 +13,7 @@
 // is none of these or names no finite value (b = 0).
 std::optional<Real> ParseCoordinate(std::string_view Text);
 
-// The shortest decimal that ParseCoordinate reads back to exactly Value.
+// The shortest decimal that ParseCoordinate reads back to exactly Value, whatever the locale.
 std::string FormatCoordinate(Real Value);
+// The same appended to Out, for a long run of numbers without a string for each.
+void AppendCoordinate(std::string& Out, Real Value);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gallery.h"
+#include "CurveAnalysis.h"
 #include "Expansion.h"
 #include "GeneratorFile.h"
 #include "GeneratorFileIO.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <ostream>
 #include <set>
 #include <string>
@@ -27,17 +29,37 @@ struct KnownCurve {
     std::vector<std::pair<std::int32_t, std::int32_t>> PointsAtDepth; // depth, points in the store
     std::int32_t Deepest;                                             // the deepest depth the window offers
     std::int32_t SimpleDepth; // a depth at which no straight piece is drawn twice; 0 when the curve retraces
+    double Dimension;         // the similarity dimension
+    bool PlaneFilling;
+    SelfContact Contact; // how the curve meets itself at the deepest depth
 };
 
+// Cesàro's four segments are 1 / (2 (1 + cos 47.5°)) long.
+const double CesaroRatio = 1 / (2 * (1 + std::cos(47.5 * std::numbers::pi / 180)));
+
 const KnownCurve KnownCurves[] = {
-    {"koch", 4, {{1, 5}, {3, 65}, {8, 65537}}, 8, 5},
-    {"levy-c", 2, {{1, 3}, {3, 9}, {16, 65537}}, 16, 0},
-    {"heighway-dragon", 2, {{1, 3}, {10, 1025}, {16, 65537}}, 16, 12},
-    {"terdragon", 3, {{1, 4}, {5, 244}, {11, 177148}}, 11, 7},
-    {"peano-gosper", 7, {{1, 8}, {3, 344}, {6, 117650}}, 6, 4},
-    {"cesaro", 4, {{1, 5}, {4, 257}, {8, 65537}}, 8, 5},
-    {"minkowski", 8, {{1, 9}, {3, 513}, {5, 32769}}, 5, 3},
-    {"sierpinski-arrowhead", 3, {{1, 4}, {6, 730}, {11, 177148}}, 11, 7},
+    {"koch", 4, {{1, 5}, {3, 65}, {8, 65537}}, 8, 5, std::log(4.0) / std::log(3.0), false, SelfContact::None},
+    {"levy-c", 2, {{1, 3}, {3, 9}, {16, 65537}}, 16, 0, 2, true, SelfContact::Overlapping},
+    {"heighway-dragon", 2, {{1, 3}, {10, 1025}, {16, 65537}}, 16, 12, 2, true, SelfContact::Touching},
+    {"terdragon", 3, {{1, 4}, {5, 244}, {11, 177148}}, 11, 7, 2, true, SelfContact::Touching},
+    {"peano-gosper", 7, {{1, 8}, {3, 344}, {6, 117650}}, 6, 4, 2, true, SelfContact::None},
+    {"cesaro",
+     4,
+     {{1, 5}, {4, 257}, {8, 65537}},
+     8,
+     5,
+     std::log(4.0) / -std::log(CesaroRatio),
+     false,
+     SelfContact::None},
+    {"minkowski", 8, {{1, 9}, {3, 513}, {5, 32769}}, 5, 3, 1.5, false, SelfContact::None},
+    {"sierpinski-arrowhead",
+     3,
+     {{1, 4}, {6, 730}, {11, 177148}},
+     11,
+     7,
+     std::log(3.0) / std::log(2.0),
+     false,
+     SelfContact::None},
 };
 
 std::string Examples(const std::string& Name) {
@@ -107,6 +129,34 @@ TEST_P(GalleryFile, LoadsAndExpandsToTheKnownCurve) {
         BuildCurve(Gen, Line, K.SimpleDepth);
         EXPECT_FALSE(DrawsAPieceTwice(Line)) << "depth " << K.SimpleDepth;
     }
+}
+
+TEST_P(GalleryFile, HasItsKnownFactsAtTheDeepestOfferedDepth) {
+    const KnownCurve& K = GetParam();
+    const GalleryCurve* C = Construction(K.Name);
+    ASSERT_NE(C, nullptr);
+    const Generator Gen = C->Build();
+    Tpolyline Line;
+    BuildCurve(Gen, Line, K.Deepest);
+    const CurveAnalysis A = AnalyseCurve(Gen, K.Deepest, Line);
+
+    ASSERT_TRUE(A.SimilarityDimension.has_value());
+    EXPECT_NEAR(static_cast<double>(*A.SimilarityDimension), K.Dimension, 1e-12);
+    EXPECT_EQ(A.PlaneFilling, K.PlaneFilling);
+    EXPECT_EQ(A.Contact.Kind, K.Contact);
+    EXPECT_EQ(A.Contact.First.has_value(), K.Contact != SelfContact::None);
+    EXPECT_TRUE(A.Complete);
+    EXPECT_EQ(A.Pieces, Line.Count);
+
+    // The recurrence gives the sum of the pieces' lengths, and the bounds are the store's.
+    long double Sum = 0;
+    for (std::int32_t I = 0; I < Line.Count; ++I)
+        Sum += std::hypot(Line.Pts[I + 1].X - Line.Pts[I].X, Line.Pts[I + 1].Y - Line.Pts[I].Y);
+    EXPECT_NEAR(static_cast<double>(A.Length), static_cast<double>(Sum), 1e-12 * static_cast<double>(Sum));
+    EXPECT_EQ(A.MinX, Line.MinX);
+    EXPECT_EQ(A.MinY, Line.MinY);
+    EXPECT_EQ(A.MaxX, Line.MaxX);
+    EXPECT_EQ(A.MaxY, Line.MaxY);
 }
 
 TEST_P(GalleryFile, HasItsSmallPicture) {

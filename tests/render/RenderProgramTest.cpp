@@ -343,15 +343,10 @@ std::vector<QString> PolylinesOf(const QByteArray& Svg) {
 // Qt switches the C library to the user's locale; the JSON keeps its points (CTest's German storage run
 // tells whether that locale exists on the machine).
 TEST_F(RenderProgram, InfoNumbersKeepTheirPointInAGermanLocale) {
-    QProcess P;
-    P.setWorkingDirectory(Scratch->path());
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    P.setProcessEnvironment(Env);
-    P.start(QStringLiteral(KURVILON_RENDER_EXE), {"--info", "-o", "eight.png", "figure-eight.kvl"});
-    ASSERT_TRUE(P.waitForFinished(-1));
-    const std::string Out = P.readAllStandardOutput().toStdString();
+    const std::string Out = Run({"--info", "-o", "eight.png", "figure-eight.kvl"}, Env, {}).Out;
     EXPECT_NE(Out.find("\"length\": 3.1949899687775102,"), std::string::npos) << Out;
     EXPECT_NE(Out.find("\"bounds\": [0, -0.25, 1, 0.5]"), std::string::npos) << Out;
 }
