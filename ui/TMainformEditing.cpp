@@ -49,10 +49,9 @@ int MenuPosition(TSegAttr Attr) {
     return Offered ? (1 - Attr.Side) / 2 + (1 - Attr.Order) : -1;
 }
 
-const QString UnreadableX =
-    QStringLiteral("X の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
-const QString UnreadableY =
-    QStringLiteral("Y の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
+// %1 is the coordinate's name, X or Y.
+const QString Unreadable =
+    QStringLiteral("%1 の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
 const QString PlacementRefused =
     QStringLiteral("その位置には置けません. 最初の点と最後の点が重なるか，値が大きすぎます.");
 
@@ -267,10 +266,10 @@ QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const Q
     };
     const std::optional<Real> NewX = Read(X);
     if (!NewX)
-        return UnreadableX;
+        return Unreadable.arg(QLatin1Char('X'));
     const std::optional<Real> NewY = Read(Y);
     if (!NewY)
-        return UnreadableY;
+        return Unreadable.arg(QLatin1Char('Y'));
     const Generator Before = Gen;
     if (!Gen.MovePointExactly(Index, FPoint(*NewX, *NewY)))
         return PlacementRefused;

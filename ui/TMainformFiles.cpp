@@ -38,6 +38,15 @@ std::optional<QString> FirstLocalFile(const QMimeData* Data) {
     return std::nullopt;
 }
 
+// Whether Path may be written when a save dialog returned Chosen: the dialog's own overwrite question was
+// about the name without the extension appended since, so it is asked again for an existing Path.
+bool MayReplaceAppended(DialogSeam& Dialogs, QWidget* Parent, const QString& Chosen, const QString& Path) {
+    if (Path == Chosen || !QFileInfo(Path).exists())
+        return true;
+    Dialogs.Beep();
+    return Dialogs.AskYesNo(Parent, ReplaceQuestion.arg(FileNamePart(Path)));
+}
+
 // The picture formats by file suffix; a name without one of them gets the first.
 const QStringList PictureSuffixes = {QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")};
 
@@ -56,12 +65,9 @@ void TMainform::SavePictureClick() {
     if (!PictureSuffixes.contains(Suffix)) {
         Suffix = PictureSuffixes.front();
         Path += QLatin1Char('.') + Suffix;
-        if (QFileInfo(Path).exists()) {
-            Dialogs.Beep();
-            if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
-                return;
-        }
     }
+    if (!MayReplaceAppended(Dialogs, this, Chosen, Path))
+        return;
     // The bytes the clipboard copy holds in that format.
     QByteArray Bytes;
     if (Suffix == QStringLiteral("svg")) {
@@ -85,12 +91,8 @@ void TMainform::SBSaveClick() {
     if (Chosen.isEmpty())
         return;
     const QString Path = WithKvlExtension(Chosen);
-    // The dialog's own overwrite question was about the name without the appended extension.
-    if (Path != Chosen && QFileInfo(Path).exists()) {
-        Dialogs.Beep();
-        if (!Dialogs.AskYesNo(this, ReplaceQuestion.arg(FileNamePart(Path))))
-            return;
-    }
+    if (!MayReplaceAppended(Dialogs, this, Chosen, Path))
+        return;
     if (const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen)) {
         Dialogs.ShowWarning(this,
                             CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
