@@ -8,10 +8,10 @@
 // layout stay as they are. Each is entered in the key table where it is bound, so the help lists it.
 void TMainform::BuildShortcuts() {
     auto Bind = [this](KeyMode Mode, const QList<QKeySequence>& Sequences, const QString& Meaning,
-                       auto Command, const QString& Input = {}) {
+                       auto Command) {
         for (const QKeySequence& K : Sequences)
             connect(new QShortcut(K, this), &QShortcut::activated, this, Command);
-        Keys.Add({Mode, Sequences, Input, Meaning});
+        Keys.Add({Mode, Sequences, {}, Meaning});
     };
     Bind(KeyMode::Both, {QKeySequence::Open}, QStringLiteral("データの読み出し"), [this] { SBloadClick(); });
     Bind(KeyMode::Both, {QKeySequence::Save}, QStringLiteral("データの記録"), [this] { SBSaveClick(); });

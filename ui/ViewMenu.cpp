@@ -59,13 +59,22 @@ void ViewMenu::Popup(QPoint Global) {
 QAction* ViewMenu::Item(QMenu* Into, const QString& Caption, const QKeySequence& Key,
                         const QString& Meaning) {
     QAction* A = Into->addAction(Caption);
-    if (!Key.isEmpty()) {
-        A->setShortcut(Key);
-        A->setShortcutContext(Qt::WindowShortcut);
-        Window.addAction(A);
-        Keys.Add({KeyMode::Both, {Key}, {}, Meaning});
-    }
+    BindKey(A, Key, Meaning);
     return A;
+}
+
+void ViewMenu::BindKey(QAction* A, const QKeySequence& Key, const QString& Meaning) {
+    if (Key.isEmpty())
+        return;
+    A->setShortcut(Key);
+    A->setShortcutContext(Qt::WindowShortcut);
+    Window.addAction(A);
+    Keys.Add({KeyMode::Both, {Key}, {}, Meaning});
+}
+
+void ViewMenu::Changed() {
+    Sync();
+    Window.ViewOptionsChanged();
 }
 
 QAction* ViewMenu::Toggle(QMenu* Into, const QString& Caption, const QKeySequence& Key, bool& Option) {
@@ -75,8 +84,7 @@ QAction* ViewMenu::Toggle(QMenu* Into, const QString& Caption, const QKeySequenc
     // The option, not the action's own state, decides: it may have been set elsewhere.
     QObject::connect(A, &QAction::triggered, A, [this, &Option] {
         Option = !Option;
-        Sync();
-        Window.ViewOptionsChanged();
+        Changed();
     });
     Syncs.push_back([A, &Option] { A->setChecked(Option); });
     return A;
@@ -101,8 +109,7 @@ std::vector<T> ViewMenu::ChoiceItems(QMenu* Into, T& Option,
         Group->addAction(A);
         QObject::connect(A, &QAction::triggered, A, [this, &Option, Value = Value] {
             Option = Value;
-            Sync();
-            Window.ViewOptionsChanged();
+            Changed();
         });
         Syncs.push_back([A, &Option, Value = Value] { A->setChecked(Option == Value); });
         Values.push_back(Value);
@@ -118,15 +125,11 @@ QMenu* ViewMenu::Choice(QMenu* Into, const QString& Caption, const QKeySequence&
     if (!Key.isEmpty()) {
         // The key is an action of the window only: a submenu's title shows no shortcut.
         auto* Next = new QAction(Sub);
-        Next->setShortcut(Key);
-        Next->setShortcutContext(Qt::WindowShortcut);
-        Window.addAction(Next);
-        Keys.Add({KeyMode::Both, {Key}, {}, MeaningOf(Caption) + QStringLiteral("（次の選択へ）")});
+        BindKey(Next, Key, MeaningOf(Caption) + QStringLiteral("（次の選択へ）"));
         QObject::connect(Next, &QAction::triggered, Next, [this, &Option, Values] {
             const auto At = std::find(Values.begin(), Values.end(), Option);
             Option = At == Values.end() || At + 1 == Values.end() ? Values.front() : *(At + 1);
-            Sync();
-            Window.ViewOptionsChanged();
+            Changed();
         });
     }
     Sync();

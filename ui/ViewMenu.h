@@ -42,8 +42,12 @@ class ViewMenu {
     std::vector<T> ChoiceItems(QMenu* Into, T& Option, std::initializer_list<std::pair<QString, T>> Choices);
     // The action behind every item: its key bound in the window and listed in the help.
     QAction* Item(QMenu* Into, const QString& Caption, const QKeySequence& Key, const QString& Meaning);
+    // Binds Key, if any, to A in the whole window and lists it in the help with Meaning.
+    void BindKey(QAction* A, const QKeySequence& Key, const QString& Meaning);
     // Shows the options in the menu after any of them changed.
     void Sync();
+    // After an option changed: the menu and the window show it.
+    void Changed();
 
     TMainform& Window;
     KeyTable& Keys;
