@@ -2,6 +2,7 @@
 #include "CurveBounds.h"
 
 #include "CurveStream.h"
+#include "Expansion.h"
 #include "ExpansionTables.h"
 #include "LimitBound.h"
 
@@ -27,14 +28,11 @@ class BoundsWalk {
     BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds) : Tables(Gen), Bounds(Bounds) {
         // 0 when there is none: a copy that is not smaller than its segment never shrinks.
         Radius = LimitBound(Gen).value_or(0);
-        // Pieces of a replaced copy expanded L levels deep: each non-plain piece holds a copy one
-        // level less deep.
-        std::int64_t Plain = 0;
-        for (int k = 0; k < Tables.N; ++k)
-            Plain += Gen.SegAttr[k].Side == 0 ? 1 : 0;
-        Pieces.assign(static_cast<std::size_t>(std::max(Depth, 1)) + 1, 1);
-        for (std::size_t L = 1; L < Pieces.size(); ++L)
-            Pieces[L] = (Tables.N - Plain) * std::min(Pieces[L - 1], MaxCount / MaxSegments) + Plain;
+        // Pieces of a replaced copy expanded L levels deep: those of the whole curve at depth L.
+        Pieces.resize(static_cast<std::size_t>(std::max(Depth, 1)) + 1);
+        for (std::size_t L = 0; L < Pieces.size(); ++L)
+            Pieces[L] = static_cast<std::int64_t>(
+                std::min(PieceCount(Gen, static_cast<std::int32_t>(L)), static_cast<Real>(MaxCount)));
     }
 
     void Copy(int Levels, const Corner& A, const Corner& B, int Kind) {
