@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PdfPageStream.h"
 
+#include "PdfStream.h"
+
 #include <QIODevice>
 
 #include <zlib.h>
@@ -16,8 +18,6 @@ struct PdfDeflater {
 };
 
 namespace {
-// Picture units are pixels of a 96 dpi reference screen, PDF units points.
-constexpr double PointsPerPixel = 72.0 / 96.0;
 // Content gathered before it is deflated, and deflated bytes written at once.
 constexpr qsizetype ContentChunk = 1 << 16;
 constexpr int DeflatedChunk = 1 << 16;
@@ -54,9 +54,9 @@ PdfPageStream::PdfPageStream(QIODevice& Out, int Width, int Height, QSize Shown)
     if (deflateInit(&Deflate->Z, Z_BEST_SPEED) != Z_OK)
         Failed = true;
     // The page is the shown image; picture units are scaled onto it by its width.
-    const double PointsPerUnit = PointsPerPixel * std::max(Shown.width(), 1) / W;
-    const QByteArray Wpt = Number(std::max(Shown.width(), 1) * PointsPerPixel),
-                     Hpt = Number(std::max(Shown.height(), 1) * PointsPerPixel);
+    const QSizeF Page = PdfPageSize(Shown);
+    const double PointsPerUnit = Page.width() / W;
+    const QByteArray Wpt = Number(Page.width()), Hpt = Number(Page.height());
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     Offsets[1] = Offset;
     Write("1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");

@@ -17,16 +17,22 @@ namespace {
 constexpr qreal PointsPerPixel = 72.0 / 96.0;
 constexpr int PdfResolution = 96;
 
+} // namespace
+
+QSizeF PdfPageSize(QSize Shown) {
+    return QSizeF(std::max(Shown.width(), 1) * PointsPerPixel, std::max(Shown.height(), 1) * PointsPerPixel);
+}
+
+namespace {
 // The writer is set up before the painter begins on it.
 QPdfWriter& SetUp(QPdfWriter& Writer, int W, QSize Shown) {
     Writer.setCreator(QStringLiteral("Kurvilon"));
     // Painted in about picture units, so the page's coordinates keep the picture's precision.
     const double UnitsPerPixel = static_cast<double>(W) / std::max(Shown.width(), 1);
     Writer.setResolution(std::max(1, static_cast<int>(std::lround(PdfResolution * UnitsPerPixel))));
-    const QSizeF PageSize(std::max(Shown.width(), 1) * PointsPerPixel,
-                          std::max(Shown.height(), 1) * PointsPerPixel);
-    Writer.setPageLayout(QPageLayout(QPageSize(PageSize, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    Writer.setPageLayout(
+        QPageLayout(QPageSize(PdfPageSize(Shown), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     return Writer;
 }
 } // namespace

@@ -14,6 +14,10 @@ class QIODevice;
 // holds.
 void StampCreationDate(QByteArray& Pdf);
 
+// The page, in PDF points, of a picture shown in Shown pixels of a 96 dpi screen: the one size both PDF
+// writers give it.
+QSizeF PdfPageSize(QSize Shown);
+
 // A one-page PDF document of a picture Width units wide and Height high, drawn on as a canvas while it
 // is being written to the device: nothing of the picture is kept besides what the PDF writer holds. The
 // page has the size of the image the picture is shown in, Shown pixels, at 96 pixels per inch.
