@@ -36,10 +36,14 @@ TEST(LiveCurveColor, StaysReadableOnTheEditorsBackgroundWhateverThePen) {
     EXPECT_GT(Brightness(LiveCurveColor(clBlue)), Brightness(EditorPicture::LeftColor) + 40);
 }
 
-// Three replaced segments with a plain one between, and the default view of a 636 x 631 editor.
+// Three replaced segments with a plain one between, in the default view of a 636 x 631 editor, and two
+// editor pictures with a copy of the generator each, to draw with and without a layer.
 struct Scene {
+    static constexpr int W = 636, H = 631;
     Generator Gen;
     Viewport View;
+    EditorPicture Plain, Layered;
+    Generator A, B;
     Scene() {
         Gen.SegCount = 4;
         Gen.GenPts[1] = FPoint(0.3L, 0.2L);
@@ -48,43 +52,38 @@ struct Scene {
         Gen.GenPts[4] = FPoint(1, 0);
         Gen.SegAttr[1] = MakeAttr(0, 1);
         Gen.SegAttr[2] = MakeAttr(-1, -1);
-        View.ViewResized(636, 631);
-        View.ResetView(636, 631);
+        View.ViewResized(W, H);
+        View.ResetView(W, H);
+        Plain.Resize(W, H);
+        Layered.Resize(W, H);
+        A = B = Gen;
     }
 };
 
 TEST(LiveCurveLayer, AnEmptyLayerLeavesTheEditorAndItsMarkersAsTheyAre) {
     Scene S;
-    EditorPicture Plain, Layered;
-    Plain.Resize(636, 631);
-    Layered.Resize(636, 631);
-    Generator A = S.Gen, B = S.Gen;
-    Plain.DrawEditor(A, S.View, {});
-    Layered.DrawEditor(B, S.View, {}, [](QImage&) {});
-    EXPECT_EQ(Layered.Image(), Plain.Image());
-    EXPECT_EQ(B, A) << "normalised alike";
+    S.Plain.DrawEditor(S.A, S.View, {});
+    S.Layered.DrawEditor(S.B, S.View, {}, [](QImage&) {});
+    EXPECT_EQ(S.Layered.Image(), S.Plain.Image());
+    EXPECT_EQ(S.B, S.A) << "normalised alike";
     // The surface's pen and brush carry over to the markers in both.
-    Plain.MarkPoint(A, S.View, 2);
-    Layered.MarkPoint(B, S.View, 2);
-    Plain.MarkSegment(A, S.View, 0);
-    Layered.MarkSegment(B, S.View, 0);
-    EXPECT_EQ(Layered.Image(), Plain.Image());
+    S.Plain.MarkPoint(S.A, S.View, 2);
+    S.Layered.MarkPoint(S.B, S.View, 2);
+    S.Plain.MarkSegment(S.A, S.View, 0);
+    S.Layered.MarkSegment(S.B, S.View, 0);
+    EXPECT_EQ(S.Layered.Image(), S.Plain.Image());
 }
 
 TEST(LiveCurveLayer, TheCurveLiesUnderTheGeneratorAndRunsFromTheFirstVertexToTheLast) {
     Scene S;
-    EditorPicture Plain, Live;
-    Plain.Resize(636, 631);
-    Live.Resize(636, 631);
-    Generator A = S.Gen, B = S.Gen;
     Tpolyline Line;
-    Plain.DrawEditor(A, S.View, {});
-    Live.DrawEditor(B, S.View, {}, [&](QImage& Img) {
-        BuildCurve(B, Line, 5);
+    S.Plain.DrawEditor(S.A, S.View, {});
+    S.Layered.DrawEditor(S.B, S.View, {}, [&](QImage& Img) {
+        BuildCurve(S.B, Line, 5);
         DrawLiveCurve(Img, Line, S.View, CurveSettings{});
     });
-    const QImage& P = Plain.Image();
-    const QImage& L = Live.Image();
+    const QImage& P = S.Plain.Image();
+    const QImage& L = S.Layered.Image();
     ASSERT_NE(L, P);
     // Every pixel of the generator's own drawing is kept: where the plain editor shows one of its colours,
     // the live one shows the same. (Edges of the label text blend with what lies under them.)
@@ -106,7 +105,7 @@ TEST(LiveCurveLayer, TheCurveLiesUnderTheGeneratorAndRunsFromTheFirstVertexToThe
     // The curve's ends are the first and last vertices: the tint reaches within a pixel of both.
     const QRgb Tint = ToQColor(LiveCurveColor(DefaultPenColor)).rgb();
     for (int Vertex : {0, 4}) {
-        const ScreenPoint V = S.View.WorldToScreen(B.GenPts[static_cast<std::size_t>(Vertex)]);
+        const ScreenPoint V = S.View.WorldToScreen(S.B.GenPts[static_cast<std::size_t>(Vertex)]);
         // The vertex circle covers its own centre; look at the ring just outside the circle instead.
         int Tinted = 0;
         const int R = EditorPicture::VertexRadius + 2;
