@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
 #include "ViewMenu.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,14 +22,9 @@ namespace {
 
 constexpr int WaitLimitMs = 20000;
 
-class CurveInfoTest : public ::testing::Test {
+class CurveInfoTest : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    }
+    CurveInfoTest() { WaitActive = true; }
 
     // Lets the analysis thread finish and its result arrive.
     CurveInfoWindow* Settled() const {
@@ -46,15 +42,6 @@ class CurveInfoTest : public ::testing::Test {
         BuildCurve(Window->Gen, Line, Depth);
         return AnalyseCurve(Window->Gen, Depth, Line);
     }
-
-    QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
-        return Window->Img1->mapTo(Window.get(), QPoint(S.X, S.Y));
-    }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(CurveInfoTest, KeyIOpensItBesideTheWindowAndItFollowsGeneratorAndDepth) {
@@ -98,8 +85,7 @@ TEST_F(CurveInfoTest, ADragEndsWithTheFactsOfItsLastPosition) {
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
 
-    QWindow* Handle = Window->windowHandle();
-    QPoint At = Pixel(1);
+    QPoint At = OnWindow(Pixel(1));
     QTest::mouseMove(Handle, At);
     QTest::mousePress(Handle, Qt::LeftButton, {}, At);
     for (int Step = 0; Step < 12; ++Step) {

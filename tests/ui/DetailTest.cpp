@@ -2,6 +2,7 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QStatusBar>
 #include <QTest>
@@ -13,14 +14,12 @@
 
 namespace {
 
-class DetailTest : public ::testing::Test {
+class DetailTest : public WindowTest {
   protected:
+    DetailTest() { WaitActive = true; }
     void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
+        WindowTest::SetUp();
         Window->DetailLimits = DetailBudget::Untimed();
-        Window->show();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
 
     void MakeDragon() {
@@ -35,9 +34,6 @@ class DetailTest : public ::testing::Test {
     QByteArray Picture() const { return Window->Meta->ToSvg(); }
     std::size_t Points() const { return Window->Meta->Ops().empty() ? 0 : Picture().count(','); }
     void PressD() { QTest::keyClick(Window.get(), Qt::Key_D); }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(DetailTest, KeyDDrawsTheLimitCurveZoomsWithItAndOffGivesThePlainPictureBack) {

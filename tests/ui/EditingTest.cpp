@@ -3,6 +3,7 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -93,39 +94,17 @@ bool SameCursor(const QCursor& A, const QCursor& B) {
            A.pixmap().cacheKey() == B.pixmap().cacheKey();
 }
 
-class Editing : public ::testing::Test {
+class Editing : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        Handle = Window->windowHandle();
-    }
     void TearDown() override {
         Window->PopupMenu1->hide();
         Window->PopupMenu2->hide();
     }
 
-    // Events go through the window system, as a real pointer's do, so Qt picks the receiving widget.
-    QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
-    void Move(QPoint At) { QTest::mouseMove(Handle, OnWindow(At)); }
     void Press(Qt::MouseButton Button, QPoint At) { QTest::mousePress(Handle, Button, {}, OnWindow(At)); }
     void Release(Qt::MouseButton Button, QPoint At) { QTest::mouseRelease(Handle, Button, {}, OnWindow(At)); }
-    void Drag(QPoint From, std::initializer_list<QPoint> Through) {
-        Move(From);
-        Press(Qt::LeftButton, From);
-        QPoint Last = From;
-        for (QPoint At : Through)
-            Move(Last = At);
-        Release(Qt::LeftButton, Last);
-    }
 
     TFPoint World(QPoint Pixel) const { return Window->View.ScreenToWorld({Pixel.x(), Pixel.y()}); }
-    QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
-        return {S.X, S.Y};
-    }
     // A generator whose vertices lie on these pixels of the editor, every segment with Attr.
     void Place(const std::vector<QPoint>& Pixels, TSegAttr Attr = {1, 1}) {
         Generator& G = Window->Gen;
@@ -152,10 +131,6 @@ class Editing : public ::testing::Test {
         Window->PopupMenu2->hide();
     }
     qint64 PictureKey() const { return Window->Editor.Image().cacheKey(); }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
-    QWindow* Handle = nullptr;
 };
 
 void ExpectNear(TFPoint Actual, TFPoint Expected, const char* What) {

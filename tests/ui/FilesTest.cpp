@@ -7,6 +7,7 @@
 #include "SwatchShape.h"
 #include "TColor.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,13 +67,11 @@ QByteArray ReadAll(const QString& Path) {
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
 }
 
-class Files : public ::testing::Test {
+class Files : public WindowTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        WindowTest::SetUp();
     }
 
     QString PathOf(const QString& Name) const { return Dir.filePath(Name); }
@@ -120,8 +119,7 @@ class Files : public ::testing::Test {
     bool Drop(const QList<QUrl>& Urls) {
         QMimeData Data;
         Data.setUrls(Urls);
-        QWindow* Handle = Window->windowHandle();
-        const QPoint At = Window->Img1->mapTo(Window.get(), Window->Img1->rect().center());
+        const QPoint At = OnWindow(Window->Img1->rect().center());
         QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Handle, &Enter);
         if (!Enter.isAccepted()) {
@@ -136,8 +134,6 @@ class Files : public ::testing::Test {
     }
 
     QTemporaryDir Dir;
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(Files, SaveAppliesTheNameRuleAndNamesTheFile) {

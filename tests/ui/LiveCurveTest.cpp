@@ -5,6 +5,7 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,12 +25,10 @@ namespace {
 
 const QString Terdragon = QStringLiteral(KURVILON_EXAMPLES "/terdragon.kvl");
 
-class LiveCurve : public ::testing::Test {
+class LiveCurve : public WindowTest {
   public:
     void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        WindowTest::SetUp();
         Window->LoadFromFile(Terdragon);
         ASSERT_EQ(Window->Gen.SegCount, 3);
     }
@@ -57,16 +56,6 @@ class LiveCurve : public ::testing::Test {
             E.MarkPoint(G, Window->View, MarkedVertex);
         return E.Image().convertToFormat(QImage::Format_RGB32);
     }
-
-    QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
-        return {S.X, S.Y};
-    }
-    QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(LiveCurve, OffLeavesTheEditorAsItWasAndOnDrawsTheDepthButtonsCurveUnderTheGenerator) {

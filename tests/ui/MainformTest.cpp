@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "SwatchShape.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,14 +29,8 @@ bool IsDefaultGenerator(const Generator& G) {
            G.UnitPts[1] == Default.UnitPts[1] && G.SegAttr == Default.SegAttr;
 }
 
-class Mainform : public ::testing::Test {
+class Mainform : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-    }
-
     // N replaced segments along the x axis, as if drawn in the editor.
     void MakeGenerator(int Segments, TSegAttr Attr = {1, 1}) {
         Generator& G = Window->Gen;
@@ -68,9 +63,6 @@ class Mainform : public ::testing::Test {
         V.ResetView(Size.width(), Size.height());
         return V;
     }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(Mainform, StartsInEditModeWithTheDefaults) {

@@ -2,6 +2,7 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 #include "ZoomClick.h"
 
 #include <QApplication>
@@ -40,13 +41,11 @@ QByteArray WithoutStamps(QByteArray Pdf) {
     return Pdf;
 }
 
-class Picture : public ::testing::Test {
+class Picture : public WindowTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        WindowTest::SetUp();
         Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/terdragon.kvl"));
         Window->DepthButtons[5]->click();
     }
@@ -58,8 +57,6 @@ class Picture : public ::testing::Test {
     }
 
     QTemporaryDir Dir;
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(Picture, SavedFilesHoldWhatTheClipboardCopyHolds) {

@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
 #include "ViewMenu.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,41 +30,22 @@ const Lattice Square4{LatticeKind::Square, 4};
 const Lattice Triangular2{LatticeKind::Triangular, 2};
 const Lattice Triangular3{LatticeKind::Triangular, 3};
 
-class Snapping : public ::testing::Test {
+class Snapping : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        Handle = Window->windowHandle();
-    }
-
     void SetSnap(Lattice Grid) {
         Window->Options.SnapLattice = Grid.Kind;
         Window->Options.SnapDivision = Grid.Division;
         Window->ViewOptionsChanged();
     }
-    QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
-    void Move(QPoint At) { QTest::mouseMove(Handle, OnWindow(At)); }
-    void Drag(QPoint From, QPoint To) {
-        Move(From);
-        QTest::mousePress(Handle, Qt::LeftButton, {}, OnWindow(From));
-        Move(To);
-        QTest::mouseRelease(Handle, Qt::LeftButton, {}, OnWindow(To));
-    }
     void DoubleClick(QPoint At) {
         Move(At);
         QTest::mouseDClick(Handle, Qt::LeftButton, {}, OnWindow(At));
     }
+    using WindowTest::Pixel;
     QPoint Pixel(TFPoint World) const {
         const ScreenPoint S = Window->View.WorldToScreen(World);
         return {S.X, S.Y};
     }
-    QPoint Vertex(int Index) const { return Pixel(Window->Gen.GenPts[static_cast<std::size_t>(Index)]); }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
-    QWindow* Handle = nullptr;
 };
 
 // A few pixels beside a lattice point: far less than any spacing at the default view.
@@ -93,8 +75,8 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
         Window->Gen.MovePoint(0, C.First);
         SetSnap(C.Grid);
         const Generator Before = Window->Gen;
-        const QPoint From = C.Vertex < 0 ? (Vertex(0) + Vertex(1)) / 2 + QPoint(0, 2) : Vertex(C.Vertex);
-        Drag(From, Pixel(C.Target) + Beside);
+        const QPoint From = C.Vertex < 0 ? (Pixel(0) + Pixel(1)) / 2 + QPoint(0, 2) : Pixel(C.Vertex);
+        Drag(From, {Pixel(C.Target) + Beside});
         const int Moved = C.Vertex < 0 ? 1 : C.Vertex;
         ASSERT_EQ(Window->Gen.SegCount, C.Vertex < 0 ? 2 : 1);
         EXPECT_EQ(Window->Gen.GenPts[Moved], C.Target) << "bit for bit";
@@ -110,12 +92,12 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
 TEST_F(Snapping, ASnappedCollapseIsRefusedAndOffSnapsNothing) {
     SetSnap(Square2);
     const Generator Before = Window->Gen;
-    Drag(Vertex(1), Vertex(0) + Beside);
+    Drag(Pixel(1), {Pixel(0) + Beside});
     EXPECT_EQ(Window->Gen, Before) << "the last vertex snapped onto the first";
 
     SetSnap(Lattice{LatticeKind::None, 2});
-    const QPoint Off = Vertex(1) + QPoint(-17, 23);
-    Drag(Vertex(1), Off);
+    const QPoint Off = Pixel(1) + QPoint(-17, 23);
+    Drag(Pixel(1), {Off});
     const TFPoint Pointer = Window->View.ScreenToWorld({Off.x(), Off.y()});
     EXPECT_EQ(Window->Gen.GenPts[1], Pointer) << "the pointer itself";
 }
@@ -176,7 +158,7 @@ TEST_F(Snapping, ADoubleClickOnAVertexTypesItsCoordinates) {
         const Generator Before = Window->Gen;
         Dialogs.Log.clear();
         Dialogs.CoordinateEntries = {{QString::fromUtf8(C.X), QString::fromUtf8(C.Y)}};
-        DoubleClick(Vertex(1));
+        DoubleClick(Pixel(1));
         ASSERT_FALSE(Dialogs.Log.filter(QStringLiteral("coordinates: ")).isEmpty()) << "the dialog opened";
         EXPECT_EQ(Dialogs.Log.filter(QStringLiteral("refused: ")).size(), C.Taken ? 0 : 1);
         if (!C.Taken) {
@@ -195,7 +177,7 @@ TEST_F(Snapping, TheDialogShowsTheVertexAndKeepsItsRulesAndRefusalsInIt) {
     Window->DrawEditor();
     Dialogs.CoordinateEntries = {{QStringLiteral("x"), QStringLiteral("0")},
                                  {QStringLiteral("0"), QStringLiteral("1/3")}};
-    DoubleClick(Vertex(1));
+    DoubleClick(Pixel(1));
     EXPECT_EQ(Dialogs.Log.value(0), QStringLiteral("coordinates: 0.5 0.5"));
     ASSERT_EQ(Dialogs.Log.size(), 2) << Dialogs.Log.join('\n').toStdString();
     EXPECT_TRUE(Dialogs.Log[1].startsWith(QStringLiteral("refused: X "))) << "names the field";
@@ -203,7 +185,7 @@ TEST_F(Snapping, TheDialogShowsTheVertexAndKeepsItsRulesAndRefusalsInIt) {
     EXPECT_EQ(Window->Gen.GenPts[2], FPoint(1, 0));
 
     Dialogs.CoordinateEntries = {{QStringLiteral("1/2"), QStringLiteral("-1/4")}};
-    DoubleClick(Vertex(0));
+    DoubleClick(Pixel(0));
     EXPECT_EQ(Window->Gen.GenPts[0], FPoint(0.5L, -0.25L));
     EXPECT_EQ(Window->Gen.GenPts[2], FPoint(1.5L, -0.25L)) << "the whole generator moved";
     EXPECT_FALSE(Window->Dragging) << "the double click's press is over";
@@ -290,10 +272,10 @@ TEST_F(Snapping, ClassicGeneratorsRebuiltBySnappedDragsMatchTheirFiles) {
         SetSnap(C.Grid);
         for (std::size_t K = 0; K < C.Inner.size(); ++K) {
             const auto Seg = static_cast<std::int32_t>(K);
-            const QPoint Middle = (Vertex(Seg) + Vertex(Seg + 1)) / 2;
+            const QPoint Middle = (Pixel(Seg) + Pixel(Seg + 1)) / 2;
             Move(Middle);
             ASSERT_EQ(Window->HitSeg, Seg) << "split " << K;
-            Drag(Middle, Pixel(C.Inner[K]) + Beside);
+            Drag(Middle, {Pixel(C.Inner[K]) + Beside});
             ASSERT_EQ(Window->Gen.GenPts[K + 1], C.Inner[K]);
         }
         // The attributes come from the segment menu.

@@ -3,6 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "SwatchShape.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,37 +20,14 @@
 
 namespace {
 
-class Undo : public ::testing::Test {
+class Undo : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
-        Handle = Window->windowHandle();
-    }
-
-    QPoint OnWindow(QPoint InImage) const { return Window->Img1->mapTo(Window.get(), InImage); }
-    void Move(QPoint At) { QTest::mouseMove(Handle, OnWindow(At)); }
-    // Hover, press, move through the points and release at the last, as a pointer does.
-    void Drag(QPoint From, std::initializer_list<QPoint> Through) {
-        Move(From);
-        QTest::mousePress(Handle, Qt::LeftButton, {}, OnWindow(From));
-        QPoint Last = From;
-        for (QPoint At : Through)
-            Move(Last = At);
-        QTest::mouseRelease(Handle, Qt::LeftButton, {}, OnWindow(Last));
-    }
     void RightClick(QPoint At) {
         Move(At);
         QTest::mousePress(Handle, Qt::RightButton, {}, OnWindow(At));
         QTest::mouseRelease(Handle, Qt::RightButton, {}, OnWindow(At));
         Window->PopupMenu1->hide();
         Window->PopupMenu2->hide();
-    }
-    QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
-        return {S.X, S.Y};
     }
     void Place(const std::vector<QPoint>& Pixels) {
         Generator& G = Window->Gen;
@@ -65,10 +43,6 @@ class Undo : public ::testing::Test {
             Pixels.push_back({100 + 20 * i, i % 2 ? 250 : 300});
         Place(Pixels);
     }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
-    QWindow* Handle = nullptr;
 };
 
 using Action = std::function<void()>;

@@ -4,6 +4,7 @@
 #include "ImageView.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,14 +20,9 @@
 
 namespace {
 
-class ViewMenuTest : public ::testing::Test {
+class ViewMenuTest : public WindowTest {
   protected:
-    void SetUp() override {
-        Window = std::make_unique<TMainform>(Dialogs);
-        Window->show();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-    }
+    ViewMenuTest() { WaitActive = true; }
     void TearDown() override { CloseMenus(); }
 
     QMenu* View() const { return Window->PopupView->Menu(); }
@@ -40,21 +36,12 @@ class ViewMenuTest : public ::testing::Test {
                 return A;
         return nullptr;
     }
-    QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
-        return {S.X, S.Y};
-    }
     void RightClick(QPoint InImage) {
-        QWindow* Handle = Window->windowHandle();
-        const QPoint At = Window->Img1->mapTo(Window.get(), InImage);
+        const QPoint At = OnWindow(InImage);
         QTest::mouseMove(Handle, At);
         QTest::mousePress(Handle, Qt::RightButton, {}, At);
         QTest::mouseRelease(Handle, Qt::RightButton, {}, At);
     }
-
-    ScriptedDialogs Dialogs;
-    std::unique_ptr<TMainform> Window;
 };
 
 TEST_F(ViewMenuTest, OpensOnEmptyEditorSpaceButVerticesAndSegmentsKeepTheirMenus) {
@@ -127,7 +114,7 @@ TEST_F(ViewMenuTest, EveryKeyTheHelpListsIsAShortcutOfTheWindow) {
     }
     EXPECT_EQ(Listed, Bound.size()) << "every shortcut is listed";
     for (const QString& Key : {QStringLiteral("L"), QStringLiteral("Ctrl+Shift+S"), QStringLiteral("F1"),
-                              QStringLiteral("Shift+F10"), QStringLiteral("Ctrl+O")})
+                               QStringLiteral("Shift+F10"), QStringLiteral("Ctrl+O")})
         EXPECT_TRUE(Bound.contains(QKeySequence(Key))) << Key.toStdString();
 }
 
@@ -142,7 +129,7 @@ TEST_F(ViewMenuTest, F1ShowsEveryEntryVersionAndLicenceBesideTheWindowAndEscClos
         EXPECT_TRUE(Text.contains(E.Meaning)) << E.Meaning.toStdString();
     }
     for (const QString& Needed : {QStringLiteral("右クリック"), QStringLiteral("点のドラッグ"),
-                                 QStringLiteral("1.2.0"), QStringLiteral("GPL-3.0-or-later")})
+                                  QStringLiteral("1.2.0"), QStringLiteral("GPL-3.0-or-later")})
         EXPECT_TRUE(Text.contains(Needed)) << Needed.toStdString();
     QTest::keyClick(Window->Help, Qt::Key_Escape);
     EXPECT_FALSE(Window->Help->isVisible());
