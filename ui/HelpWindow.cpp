@@ -30,7 +30,7 @@ HelpWindow::HelpWindow(const KeyTable& Keys, QWidget* Parent) : QDialog(Parent) 
     setWindowTitle(Title + QStringLiteral(" - Kurvilon"));
     setModal(false);
     auto* Layout = new QVBoxLayout(this);
-    Text = new QTextBrowser(this);
+    auto* Text = new QTextBrowser(this);
     Text->setHtml(HelpText(Keys));
     Layout->addWidget(Text);
     auto* Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-class QTextBrowser;
-
 // The keys and mouse gestures of both modes, the version and the licence, in a window beside the main
 // one that does not block it. Esc closes it.
 class HelpWindow : public QDialog {
@@ -16,7 +14,4 @@ class HelpWindow : public QDialog {
 
     // The text shown, as HTML: one table per mode, then the version and the licence.
     static QString HelpText(const KeyTable& Keys);
-
-  private:
-    QTextBrowser* Text = nullptr;
 };

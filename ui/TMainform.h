@@ -231,6 +231,8 @@ class TMainform : public QMainWindow {
     // free again, showing the last position.
     void RequestDragRedraw();
     void RedrawDrag();
+    // The editor with the dragged vertex marked.
+    void DrawDragStep();
 
     DialogSeam& Dialogs;
     QWidget* Client = nullptr;

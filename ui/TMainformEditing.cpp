@@ -134,9 +134,7 @@ void TMainform::Img1MouseMove(QMouseEvent* Event) {
             RequestDragRedraw();
             return;
         }
-        DrawEditor();
-        Editor.MarkPoint(Gen, View, HitPt);
-        Img1->SetPicture(Editor.Image());
+        DrawDragStep();
         return;
     }
 

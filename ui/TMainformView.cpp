@@ -107,6 +107,10 @@ void TMainform::RedrawDrag() {
     if (!DragRedrawPending)
         return;
     DragRedrawPending = false;
+    DrawDragStep();
+}
+
+void TMainform::DrawDragStep() {
     DrawEditor();
     Editor.MarkPoint(Gen, View, HitPt);
     Img1->SetPicture(Editor.Image());
