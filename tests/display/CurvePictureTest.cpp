@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "Scenes.h"
 #include "ZoomClick.h"
 
 #include "TestPrinters.h"
@@ -16,13 +17,6 @@ namespace {
 
 using Kind = RecordedOp::Kind;
 using Points = std::vector<ScreenPoint>;
-
-Viewport DefaultView() {
-    Viewport V;
-    V.ViewResized(636, 631);
-    V.ResetView(636, 631);
-    return V;
-}
 
 // Picture units equal world units with y flipped: world (x, -y) is drawn at picture (x, y).
 Viewport IdentityView(int MetaHeight = 8000) {
@@ -48,17 +42,6 @@ std::vector<Points> PolylinesOf(const RecordingCanvas& C) {
         Out.emplace_back(Pts.begin(), Pts.end());
     }
     return Out;
-}
-
-Generator Dragon() {
-    Generator G;
-    G.SegCount = 2;
-    G.GenPts[1] = FPoint(0.5L, 0.5L);
-    G.GenPts[2] = FPoint(1, 0);
-    G.SegAttr[0] = MakeAttr(1, 1);
-    G.SegAttr[1] = MakeAttr(1, -1);
-    EXPECT_TRUE(G.Normalize());
-    return G;
 }
 
 class RunsTest : public ::testing::TestWithParam<std::pair<int, std::vector<int>>> {};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "Scenes.h"
 #include "ZoomClick.h"
 
 #include <QImage>
@@ -34,17 +35,6 @@ Generator ThreeSegments() {
     G.SegAttr[0] = MakeAttr(1, 1);
     G.SegAttr[1] = MakeAttr(-1, -1);
     G.SegAttr[2] = MakeAttr(1, 1);
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
-
-Generator Dragon() {
-    Generator G;
-    G.SegCount = 2;
-    G.GenPts[1] = FPoint(0.5L, 0.5L);
-    G.GenPts[2] = FPoint(1, 0);
-    G.SegAttr[0] = MakeAttr(1, 1);
-    G.SegAttr[1] = MakeAttr(1, -1);
     EXPECT_TRUE(G.Normalize());
     return G;
 }

@@ -2,6 +2,7 @@
 #include "DetailCurve.h"
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "Scenes.h"
 #include "ZoomClick.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ Generator Make(const std::vector<TFPoint>& Pts, const std::vector<TSegAttr>& Att
 Generator Arch() {
     const Real H = std::sqrt(0.07L);
     return Make({FPoint(0, 0), FPoint(0.3L, H), FPoint(0.7L, H), FPoint(1, 0)});
-}
-
-Viewport DefaultView() {
-    Viewport V;
-    V.ViewResized(ImageW, ImageH);
-    V.ResetView(ImageW, ImageH);
-    return V;
 }
 
 int DifferingPixels(const QImage& A, const QImage& B) {
@@ -185,8 +179,7 @@ TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
 
 // A plane-filling curve seen whole keeps to the budget with pieces of a few pixels.
 TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
-    const Generator G =
-        Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
+    const Generator G = Dragon();
     const Viewport V = DefaultView();
     Tpolyline Line;
     const DetailResult R = BuildDetailCurve(G, V, DeepCenter(V), CurveSettings{}, CurveBounds::Of(Line), Line,
@@ -198,8 +191,7 @@ TEST(DetailCurve, DragonSeenWholeStaysWithinTheBudgetWithPiecesOfAFewPixels) {
 
 // With auto-fit the detailed curve is fitted as the plain one is: its box fills 95 % of the picture.
 TEST(DetailCurve, AutoFitFitsTheDetailedCurve) {
-    const Generator G =
-        Make({FPoint(0, 0), FPoint(0.5L, 0.5L), FPoint(1, 0)}, {MakeAttr(1, 1), MakeAttr(1, -1)});
+    const Generator G = Dragon();
     CurveSettings S;
     S.AutoFit = true;
     Viewport V = DefaultView();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorPicture.h"
 #include "RecordingCanvas.h"
+#include "Scenes.h"
 #include "TestPrinters.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ namespace {
 
 using Kind = RecordedOp::Kind;
 using Points = std::vector<ScreenPoint>;
-
-Viewport DefaultView() {
-    Viewport V;
-    V.ViewResized(636, 631);
-    V.ResetView(636, 631);
-    return V;
-}
 
 // World (x, y) on screen pixel (Scale x, -Scale y).
 Viewport PixelView(Real Scale = 1) {

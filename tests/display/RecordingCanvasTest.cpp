@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurvePicture.h"
 #include "Expansion.h"
+#include "Scenes.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -19,13 +20,6 @@
 #include <vector>
 
 namespace {
-
-Viewport DefaultView(int W = 636, int H = 631) {
-    Viewport V;
-    V.ViewResized(W, H);
-    V.ResetView(W, H);
-    return V;
-}
 
 // A picture with many runs: a zig-zag of 120 points across the default view.
 RecordingCanvas ZigZag(const Viewport& V, int PenWidthItem) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Viewport.h"
+#include "Scenes.h"
 #include "ZoomClick.h"
 
 #include "TestPrinters.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int ImgW = 636;
 constexpr int ImgH = 631;
-
-Viewport DefaultView(int W = ImgW, int H = ImgH) {
-    Viewport V;
-    V.ViewResized(W, H);
-    V.ResetView(W, H);
-    return V;
-}
 
 // Scale 1, origin at the view centre (0, 0): the screen point is (round(x), round(-y)).
 Viewport UnitView() {
