@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveAnalysis.h"
 
+#include "CurveBoundary.h"
+#include "CurveHull.h"
 #include "Expansion.h"
 
 #include <algorithm>
@@ -542,6 +544,10 @@ CurveAnalysis AnalyseCurve(const Generator& Gen, std::int32_t Depth, std::span<c
     A.PlaneFilling = A.SimilarityDimension && std::abs(*A.SimilarityDimension - 2) <= PlaneFillingTolerance;
     A.Length = CurveLength(Gen, Depth);
     A.Complete = static_cast<std::int64_t>(Pts.size()) == static_cast<std::int64_t>(A.Pieces) + 1;
+    LatticeShape Shape = AnalyseLatticeShape(Gen, Stop);
+    A.Boundary = std::move(Shape.Boundary);
+    A.TileArea = Shape.TileArea;
+    A.Hull = LimitHull(Gen);
     if (Pts.empty())
         return A;
     A.Contact = FindSelfContact(Pts, Stop);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 // How the expanded curve meets itself, from harmless to worst.
 enum class SelfContact {
@@ -39,6 +40,32 @@ struct ContactReport {
     friend bool operator==(const ContactReport&, const ContactReport&) = default;
 };
 
+// The outline of the curve's levels 0 .. K, K the deepest depth the store allows, for curves whose pieces
+// at each level lie on a lattice with one length.
+struct BoundaryFacts {
+    // Sides of pieces that face the unbounded region around each level, a piece counted twice when both
+    // of its sides do.
+    std::vector<std::int64_t> Lengths;
+    // The characteristic polynomial of the shortest recurrence of Lengths, highest power first, without
+    // factors x; empty when none was confirmed.
+    std::vector<std::int64_t> Polynomial;
+    // The polynomial's largest root, or the ratio of the last two lengths when there is none.
+    Real Growth = 1;
+    // log Growth / log(1 / r) when every replaced segment has the one ratio r < 1.
+    std::optional<Real> Dimension;
+    bool Exact = false; // Growth and Dimension come from a confirmed recurrence, not the last levels
+
+    friend bool operator==(const BoundaryFacts&, const BoundaryFacts&) = default;
+};
+
+// The convex hull of the limit curve, relative to the base line: area in its length squared.
+struct HullFacts {
+    Real Area = 0;
+    Real Perimeter = 0;
+
+    friend bool operator==(const HullFacts&, const HullFacts&) = default;
+};
+
 // The facts of one generator's curve at one depth.
 struct CurveAnalysis {
     std::int32_t Segments = 1;
@@ -56,6 +83,11 @@ struct CurveAnalysis {
     Real MinY = 0;
     Real MaxX = 0;
     Real MaxY = 0;
+    // Facts of the limit curve, the same at every depth; none where they do not apply.
+    std::optional<BoundaryFacts> Boundary;
+    // The area a self-avoiding plane-filling curve covers, relative to the base line's length squared.
+    std::optional<Real> TileArea;
+    std::optional<HullFacts> Hull;
 
     friend bool operator==(const CurveAnalysis&, const CurveAnalysis&) = default;
 };
