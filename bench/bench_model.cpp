@@ -130,4 +130,33 @@ BENCHMARK(BM_StreamCurve)
     ->Args({2, 24})
     ->Unit(benchmark::kMillisecond);
 
+// What --info computes for a curve, by number: 0 the Heighway dragon at depth 16, 1 the terdragon at
+// depth 11. Range 1 is 0 for the facts of the depth alone (the expansion, the self-contact and the box,
+// as before the limit curve's facts came), 1 for all of AnalyseCurve with the boundary, tile and hull.
+void BM_CurveInfo(benchmark::State& State) {
+    ContactCurve C = ContactCase(State.range(0));
+    if (State.range(0) == 0)
+        C.Depth = 16;
+    const bool Shape = State.range(1) != 0;
+    Tpolyline Line;
+    for (auto _ : State) {
+        BuildCurve(C.Gen, Line, C.Depth);
+        const std::span<const TFPoint> Pts(Line.Pts.data(), static_cast<std::size_t>(Line.Count) + 1);
+        if (Shape) {
+            const CurveAnalysis A = AnalyseCurve(C.Gen, C.Depth, Line);
+            benchmark::DoNotOptimize(A.Boundary);
+        } else {
+            const ContactReport R = FindSelfContact(Pts);
+            benchmark::DoNotOptimize(R);
+        }
+    }
+    State.counters["pieces"] = Line.Count;
+}
+BENCHMARK(BM_CurveInfo)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,23 @@ std::string List(std::initializer_list<std::string> Items) {
     for (const std::string& Item : Items)
         Out += (Out.size() > 1 ? ", " : "") + Item;
     return Out + "]";
+}
+
+std::string Integers(const std::vector<std::int64_t>& Values) {
+    std::string Out = "[";
+    for (const std::int64_t V : Values)
+        Out += (Out.size() > 1 ? ", " : "") + std::to_string(V);
+    return Out + "]";
+}
+
+std::string Boundary(const std::optional<BoundaryFacts>& B) {
+    if (!B)
+        return "null";
+    return "{\"lengths\": " + Integers(B->Lengths) +
+           ", \"polynomial\": " + (B->Polynomial.empty() ? std::string("null") : Integers(B->Polynomial)) +
+           ", \"growth\": " + Number(B->Growth) +
+           ", \"dimension\": " + (B->Dimension ? Number(*B->Dimension) : std::string("null")) +
+           ", \"exact\": " + (B->Exact ? "true" : "false") + "}";
 }
 
 const char* ContactWord(SelfContact Kind) {
@@ -58,6 +76,11 @@ std::string InfoJson(const CurveAnalysis& A) {
         {"self_contact", std::string("\"") + ContactWord(A.Contact.Kind) + "\""},
         {"first_contact", First},
         {"bounds", List({Number(A.MinX), Number(A.MinY), Number(A.MaxX), Number(A.MaxY)})},
+        {"boundary", Boundary(A.Boundary)},
+        {"tile_area", A.TileArea ? Number(*A.TileArea) : "null"},
+        {"hull",
+         A.Hull ? "{\"area\": " + Number(A.Hull->Area) + ", \"perimeter\": " + Number(A.Hull->Perimeter) + "}"
+                : "null"},
     };
     std::string Out = "{";
     for (const auto& [Key, Value] : Members)

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,8 +21,23 @@ const QString Title = QStringLiteral("曲線の情報");
 constexpr int ShownDigits = 15;
 
 const char16_t* const RowNames[] = {
-    u"線分",     u"ネストの深さ", u"直線の数", u"相似次元", u"平面充填", u"長さ（基線を 1 として）",
-    u"自己接触", u"最初の接触",   u"x の範囲", u"y の範囲",
+    u"線分",
+    u"ネストの深さ",
+    u"直線の数",
+    u"相似次元",
+    u"平面充填",
+    u"長さ（基線を 1 として）",
+    u"自己接触",
+    u"最初の接触",
+    u"x の範囲",
+    u"y の範囲",
+    u"境界の長さ（レベル 0 から）",
+    u"境界の特性多項式",
+    u"境界の増加率",
+    u"境界の次元",
+    u"タイルの面積",
+    u"凸包の面積",
+    u"凸包の周長",
 };
 static_assert(std::size(RowNames) == CurveInfoWindow::Rows);
 
@@ -46,6 +62,7 @@ CurveInfoWindow::CurveInfoWindow(QWidget* Parent) : QDialog(Parent), Line(std::m
         Values[R]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         Form->addRow(QString::fromUtf16(RowNames[R]) + QStringLiteral("："), Values[R]);
     }
+    Values[10]->setWordWrap(true); // seventeen lengths at most
     Layout->addLayout(Form);
     Note = new QLabel(this);
     Note->setWordWrap(true);
@@ -128,6 +145,34 @@ QString CurveInfoWindow::ContactText(SelfContact Kind) {
     return QStringLiteral("なし");
 }
 
+QString CurveInfoWindow::PolynomialText(const std::vector<std::int64_t>& Coefficients) {
+    static const char16_t Superscripts[] = u"⁰¹²³⁴⁵⁶⁷⁸⁹";
+    const auto Power = [](std::size_t N) {
+        QString Digits;
+        for (const QChar C : QString::number(N))
+            Digits += QChar(Superscripts[C.digitValue()]);
+        return Digits;
+    };
+    QString Text;
+    const std::size_t Degree = Coefficients.empty() ? 0 : Coefficients.size() - 1;
+    for (std::size_t I = 0; I < Coefficients.size(); ++I) {
+        const std::int64_t C = Coefficients[I];
+        const std::size_t N = Degree - I;
+        if (C == 0 && !(Text.isEmpty() && N == 0))
+            continue;
+        if (Text.isEmpty())
+            Text = C < 0 ? QStringLiteral("−") : QString();
+        else
+            Text += C < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
+        const auto Size = static_cast<qulonglong>(C < 0 ? -C : C);
+        if (Size != 1 || N == 0)
+            Text += QString::number(Size);
+        if (N >= 1)
+            Text += QStringLiteral("x") + (N >= 2 ? Power(N) : QString());
+    }
+    return Text;
+}
+
 QString CurveInfoWindow::RowText(int Row) const {
     return Row >= 0 && Row < Rows ? Values[Row]->text() : QString();
 }
@@ -158,6 +203,26 @@ void CurveInfoWindow::Present() {
         const QString Span = QStringLiteral("%1 ～ %2");
         Values[8]->setText(Known ? Span.arg(Number(A.MinX), Number(A.MaxX)) : QStringLiteral("—"));
         Values[9]->setText(Known ? Span.arg(Number(A.MinY), Number(A.MaxY)) : QStringLiteral("—"));
+        // The limit curve's facts; those from the last levels alone are marked as estimates.
+        const QString Estimate = QStringLiteral("（最後のレベルからの推定）");
+        const QString None = QStringLiteral("—");
+        if (const std::optional<BoundaryFacts>& B = A.Boundary) {
+            QStringList Lengths;
+            for (const std::int64_t L : B->Lengths)
+                Lengths << Count(L);
+            Values[10]->setText(Lengths.join(QStringLiteral(", ")));
+            Values[11]->setText(B->Polynomial.empty() ? QStringLiteral("なし（漸化式を確かめられない）")
+                                                      : PolynomialText(B->Polynomial));
+            Values[12]->setText(Number(B->Growth) + (B->Exact ? QString() : Estimate));
+            Values[13]->setText(B->Dimension ? Number(*B->Dimension) + (B->Exact ? QString() : Estimate)
+                                             : None);
+        } else {
+            for (int R = 10; R <= 13; ++R)
+                Values[R]->setText(QStringLiteral("—（直線が一つの格子に乗らない）"));
+        }
+        Values[14]->setText(A.TileArea ? Number(*A.TileArea) : None);
+        Values[15]->setText(A.Hull ? Number(A.Hull->Area) : None);
+        Values[16]->setText(A.Hull ? Number(A.Hull->Perimeter) : None);
     }
     QString Text;
     if (Facts && !Facts->Complete)

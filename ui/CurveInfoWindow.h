@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 
@@ -24,7 +25,7 @@ class CurveInfoWindow : public QDialog {
     Q_OBJECT
   public:
     static constexpr int RefreshInterval = 100; // milliseconds
-    static constexpr int Rows = 10;
+    static constexpr int Rows = 17;
 
     explicit CurveInfoWindow(QWidget* Parent = nullptr);
     ~CurveInfoWindow() override;
@@ -40,6 +41,8 @@ class CurveInfoWindow : public QDialog {
     QString RowText(int Row) const;
 
     static QString ContactText(SelfContact Kind);
+    // A polynomial with integer coefficients, highest power first, as a formula in x: "x³ − x² − 2".
+    static QString PolynomialText(const std::vector<std::int64_t>& Coefficients);
 
   protected:
     void showEvent(QShowEvent* Event) override;

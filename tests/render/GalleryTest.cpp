@@ -32,17 +32,84 @@ struct KnownCurve {
     double Dimension;         // the similarity dimension
     bool PlaneFilling;
     SelfContact Contact; // how the curve meets itself at the deepest depth
+    // The limit curve: the outline's dimension when a recurrence of its lengths is confirmed (NaN when the
+    // curve is on no lattice, 0 when the dimension is only an estimate), the tile's area (0 for none) and
+    // the convex hull's area and perimeter.
+    double BoundaryDimension = 0;
+    double TileArea = 0;
+    double HullArea = 0;
+    double HullPerimeter = 0;
 };
 
 // Cesàro's four segments are 1 / (2 (1 + cos 47.5°)) long.
 const double CesaroRatio = 1 / (2 * (1 + std::cos(47.5 * std::numbers::pi / 180)));
+// Its hull is the triangle under the generator's apex.
+const double CesaroApex = CesaroRatio * std::sin(47.5 * std::numbers::pi / 180);
+const double Sqrt3 = std::sqrt(3.0);
+const double Log4Over3 = std::log(4.0) / std::log(3.0);
+const double NoLattice = std::nan("");
 
 const KnownCurve KnownCurves[] = {
-    {"koch", 4, {{1, 5}, {3, 65}, {8, 65537}}, 8, 5, std::log(4.0) / std::log(3.0), false, SelfContact::None},
-    {"levy-c", 2, {{1, 3}, {3, 9}, {16, 65537}}, 16, 0, 2, true, SelfContact::Overlapping},
-    {"heighway-dragon", 2, {{1, 3}, {10, 1025}, {16, 65537}}, 16, 12, 2, true, SelfContact::Touching},
-    {"terdragon", 3, {{1, 4}, {5, 244}, {11, 177148}}, 11, 7, 2, true, SelfContact::Touching},
-    {"peano-gosper", 7, {{1, 8}, {3, 344}, {6, 117650}}, 6, 4, 2, true, SelfContact::None},
+    {"koch",
+     4,
+     {{1, 5}, {3, 65}, {8, 65537}},
+     8,
+     5,
+     Log4Over3,
+     false,
+     SelfContact::None,
+     Log4Over3,
+     0,
+     Sqrt3 / 12,
+     1 + 2 / Sqrt3},
+    {"levy-c",
+     2,
+     {{1, 3}, {3, 9}, {16, 65537}},
+     16,
+     0,
+     2,
+     true,
+     SelfContact::Overlapping,
+     0,
+     0,
+     2.1874999999818101,
+     5.6213203435390631},
+    {"heighway-dragon",
+     2,
+     {{1, 3}, {10, 1025}, {16, 65537}},
+     16,
+     12,
+     2,
+     true,
+     SelfContact::Touching,
+     1.5236270862024918,
+     0.5,
+     1.1666666666533274,
+     4.1292731001326719},
+    {"terdragon",
+     3,
+     {{1, 4}, {5, 244}, {11, 177148}},
+     11,
+     7,
+     2,
+     true,
+     SelfContact::Touching,
+     Log4Over3,
+     Sqrt3 / 6,
+     0.52322368144990424,
+     2.8188149248627315},
+    {"peano-gosper",
+     7,
+     {{1, 8}, {3, 344}, {6, 117650}},
+     6,
+     4,
+     2,
+     true,
+     SelfContact::None,
+     2,
+     Sqrt3 / 2,
+     1.0254079292295338,
+     3.6457513110503685},
     {"cesaro",
      4,
      {{1, 5}, {4, 257}, {8, 65537}},
@@ -50,8 +117,23 @@ const KnownCurve KnownCurves[] = {
      5,
      std::log(4.0) / -std::log(CesaroRatio),
      false,
-     SelfContact::None},
-    {"minkowski", 8, {{1, 9}, {3, 513}, {5, 32769}}, 5, 3, 1.5, false, SelfContact::None},
+     SelfContact::None,
+     NoLattice,
+     0,
+     CesaroApex / 2,
+     1 + 2 * std::hypot(0.5, CesaroApex)},
+    {"minkowski",
+     8,
+     {{1, 9}, {3, 513}, {5, 32769}},
+     5,
+     3,
+     1.5,
+     false,
+     SelfContact::None,
+     1.5,
+     0,
+     1.0 / 3,
+     2.4335210265756146},
     {"sierpinski-arrowhead",
      3,
      {{1, 4}, {6, 730}, {11, 177148}},
@@ -59,7 +141,11 @@ const KnownCurve KnownCurves[] = {
      7,
      std::log(3.0) / std::log(2.0),
      false,
-     SelfContact::None},
+     SelfContact::None,
+     std::log(3.0) / std::log(2.0),
+     0,
+     Sqrt3 / 4,
+     3},
 };
 
 std::string Examples(const std::string& Name) {
@@ -157,6 +243,22 @@ TEST_P(GalleryFile, HasItsKnownFactsAtTheDeepestOfferedDepth) {
     EXPECT_EQ(A.MinY, Line.MinY);
     EXPECT_EQ(A.MaxX, Line.MaxX);
     EXPECT_EQ(A.MaxY, Line.MaxY);
+
+    // The limit curve's facts.
+    ASSERT_EQ(A.Boundary.has_value(), !std::isnan(K.BoundaryDimension));
+    if (A.Boundary) {
+        EXPECT_EQ(A.Boundary->Exact, K.BoundaryDimension != 0);
+        if (K.BoundaryDimension != 0) {
+            EXPECT_NEAR(static_cast<double>(A.Boundary->Dimension.value()), K.BoundaryDimension, 1e-12);
+        }
+    }
+    EXPECT_EQ(A.TileArea.has_value(), K.TileArea != 0);
+    if (A.TileArea) {
+        EXPECT_NEAR(static_cast<double>(*A.TileArea), K.TileArea, 1e-15);
+    }
+    ASSERT_TRUE(A.Hull.has_value());
+    EXPECT_NEAR(static_cast<double>(A.Hull->Area), K.HullArea, 1e-9 * K.HullArea);
+    EXPECT_NEAR(static_cast<double>(A.Hull->Perimeter), K.HullPerimeter, 1e-9 * K.HullPerimeter);
 }
 
 TEST_P(GalleryFile, HasItsSmallPicture) {

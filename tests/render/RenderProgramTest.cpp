@@ -280,7 +280,11 @@ const ExitCase ExitCases[] = {
      {},
      "{\n  \"segments\": 1,\n  \"replaced\": 1,\n  \"depth\": 1,\n  \"pieces\": 1,\n"
      "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 1,\n"
-     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [0, 0, 1, 0]\n}\n"},
+     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [0, 0, 1, 0],\n"
+     "  \"boundary\": {\"lengths\": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2], \"polynomial\": [1, "
+     "-1], "
+     "\"growth\": 1, \"dimension\": null, \"exact\": true},\n"
+     "  \"tile_area\": null,\n  \"hull\": null\n}\n"},
     // Length sqrt(2) / 2 + 3 / 4 + sqrt(2) / 2 + sqrt(17) / 4 = 3.19498996877751018...; D = 1 without a
     // replaced segment.
     {"InfoOfAFigureEight",
@@ -291,14 +295,21 @@ const ExitCase ExitCases[] = {
      "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 3.1949899687775102,\n"
      "  \"self_contact\": \"crossing\",\n  \"first_contact\": {\"pieces\": [0, 2], \"point\": [0.125, "
      "0.125]},\n"
-     "  \"bounds\": [0, -0.25, 1, 0.5]\n}\n"},
+     "  \"bounds\": [0, -0.25, 1, 0.5],\n  \"boundary\": null,\n  \"tile_area\": null,\n"
+     "  \"hull\": {\"area\": 0.4375, \"perimeter\": 2.6341577643113898}\n}\n"},
     {"InfoOfTentAtDepth3",
      {"--info", "-d", "3", "tent.kvl"},
      0,
      {},
      "{\n  \"segments\": 2,\n  \"replaced\": 2,\n  \"depth\": 3,\n  \"pieces\": 8,\n"
      "  \"similarity_dimension\": 2,\n  \"plane_filling\": true,\n  \"length\": 2.8284271247461901,\n"
-     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [-0.25, 0, 1.25, 0.75]\n}\n"},
+     "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [-0.25, 0, 1.25, 0.75],\n"
+     "  \"boundary\": {\"lengths\": [2, 4, 8, 16, 30, 56, 102, 184, 292, 444, 648, 940, 1336, 1908, 2688, "
+     "3820, "
+     "5368], \"polynomial\": null, \"growth\": 1.4052356020942408, \"dimension\": 0.98162406655414499, "
+     "\"exact\": false},\n"
+     "  \"tile_area\": null,\n  \"hull\": {\"area\": 2.1874999999818101, \"perimeter\": "
+     "5.6213203435390631}\n}\n"},
 };
 
 class ExitStatus : public RenderProgram, public ::testing::WithParamInterface<ExitCase> {};

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,10 @@ TEST_F(CurveInfoTest, KeyIOpensItBesideTheWindowAndItFollowsGeneratorAndDepth) {
     EXPECT_EQ(*Settled()->Shown(), Dragon);
     EXPECT_EQ(Dragon.Contact.Kind, SelfContact::Touching);
     EXPECT_EQ(Window->CurveInfo->RowText(6), CurveInfoWindow::ContactText(SelfContact::Touching));
+    // The limit curve's facts come under those of the depth, the polynomial as a formula.
+    EXPECT_TRUE(Window->CurveInfo->RowText(10).startsWith(QStringLiteral("2, 4, 8, 16, 28, 48,")));
+    EXPECT_EQ(Window->CurveInfo->RowText(11), QStringLiteral("x⁴ − 2x³ + x² − 2x + 2"));
+    EXPECT_EQ(Window->CurveInfo->RowText(14), QStringLiteral("0.5"));
 
     // In the view menu and in the help, and Esc closes it.
     bool InMenu = false;
@@ -72,6 +78,17 @@ TEST_F(CurveInfoTest, KeyIOpensItBesideTheWindowAndItFollowsGeneratorAndDepth) {
     EXPECT_TRUE(HelpWindow::HelpText(Window->Keys).contains(QStringLiteral("曲線の情報")));
     QTest::keyClick(Window->CurveInfo, Qt::Key_Escape);
     EXPECT_FALSE(Window->CurveInfo->isVisible());
+}
+
+TEST(CurveInfoText, PolynomialsReadAsFormulas) {
+    const std::pair<std::vector<std::int64_t>, QString> Cases[] = {
+        {{1, -1, 0, -2}, QStringLiteral("x³ − x² − 2")},
+        {{1, -4}, QStringLiteral("x − 4")},
+        {{-2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 12}, QStringLiteral("−2x¹¹ + x⁹ + 12")},
+        {{1}, QStringLiteral("1")},
+    };
+    for (const auto& [Coefficients, Text] : Cases)
+        EXPECT_EQ(CurveInfoWindow::PolynomialText(Coefficients), Text);
 }
 
 // However often a drag asks, the window ends with the facts of where the drag ended.
