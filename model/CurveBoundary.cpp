@@ -21,6 +21,23 @@ constexpr Real RatioTolerance = 1e-12L;
 // A direction that is not there: the open end of the curve's first or last pass.
 constexpr std::uint8_t NoRay = 7;
 
+// The unit vectors 30 degrees apart, and which of them has twice its coordinates rounded to (x, y),
+// indexed by x + 2 and y + 2.
+const std::array<std::array<double, 2>, 12> Unit = [] {
+    std::array<std::array<double, 2>, 12> U{};
+    for (int K = 0; K < 12; ++K)
+        U[K] = {std::cos(K * std::numbers::pi / 6), std::sin(K * std::numbers::pi / 6)};
+    return U;
+}();
+const std::array<std::array<int, 5>, 5> StepOf = [] {
+    std::array<std::array<int, 5>, 5> T{};
+    for (auto& Row : T)
+        Row.fill(-1);
+    for (int K = 0; K < 12; ++K)
+        T[std::lround(2 * Unit[K][0]) + 2][std::lround(2 * Unit[K][1]) + 2] = K;
+    return T;
+}();
+
 // The turn of every piece from the level's first piece in steps of 30 degrees, 0 .. 11.
 class TurnSink : public CurveSink {
   public:
@@ -38,24 +55,27 @@ class TurnSink : public CurveSink {
             const Real DX = P.X - Prev.X, DY = P.Y - Prev.Y;
             Prev = P;
             if (Turns.empty()) {
-                UX = DX;
-                UY = DY;
-                UU = DX * DX + DY * DY;
+                const Real UU = DX * DX + DY * DY;
                 if (!(UU > 0)) {
                     OnLattice = false;
                     return false;
                 }
+                UX = static_cast<double>(DX / UU);
+                UY = static_cast<double>(DY / UU);
             }
-            const double C = static_cast<double>((DX * UX + DY * UY) / UU);
-            const double S = static_cast<double>((UX * DY - UY * DX) / UU);
-            const double Angle = std::atan2(S, C);
-            const long Step = std::lround(Angle * 6 / std::numbers::pi);
-            if (!(std::abs(C * C + S * S - 1) <= LatticeTolerance) ||
-                !(std::abs(Angle - static_cast<double>(Step) * std::numbers::pi / 6) <= LatticeTolerance)) {
+            // The piece in the frame of the first, whose length is 1: on the lattice it is one of twelve
+            // unit vectors 30 degrees apart, told apart by twice its coordinates rounded.
+            const double X = static_cast<double>(DX), Y = static_cast<double>(DY);
+            const double C = X * UX + Y * UY;
+            const double S = UX * Y - UY * X;
+            const bool Near = std::abs(C) <= 1.1 && std::abs(S) <= 1.1; // also false for NaN
+            const int Step = Near ? StepOf[std::lround(2 * C) + 2][std::lround(2 * S) + 2] : -1;
+            if (Step < 0 || !(std::abs(C - Unit[Step][0]) <= LatticeTolerance) ||
+                !(std::abs(S - Unit[Step][1]) <= LatticeTolerance)) {
                 OnLattice = false;
                 return false;
             }
-            Turns.push_back(static_cast<std::uint8_t>((Step + 12) % 12));
+            Turns.push_back(static_cast<std::uint8_t>(Step));
         }
         return !(Stop && Stop->load(std::memory_order_relaxed));
     }
@@ -65,51 +85,60 @@ class TurnSink : public CurveSink {
     const std::atomic<bool>* Stop;
     bool Started = false;
     TFPoint Prev;
-    Real UX = 1, UY = 0, UU = 1;
+    double UX = 1, UY = 0; // the first piece over its squared length
 };
 
 // A lattice point the curve visits: the lattice directions of its pieces as bits, and each pass through
 // it as the direction it comes from and the one it leaves by.
 struct Slot {
-    std::uint64_t Key = ~std::uint64_t{0};
     std::uint8_t Mask = 0;
     std::uint8_t Passes = 0;
     std::array<std::uint8_t, 3> In{};
     std::array<std::uint8_t, 3> Out{};
 };
 
-// The points of one level by their lattice coordinates, open addressing.
+// The points of one level by their lattice coordinates: a dense grid over their box when that is not much
+// larger than the curve, else open addressing.
 class PointTable {
   public:
-    explicit PointTable(std::size_t Points) {
+    PointTable(std::int64_t MinA, std::int64_t MaxA, std::int64_t MinB, std::int64_t MaxB, std::size_t Points)
+        : A0(MinA), B0(MinB), Rows(MaxB - MinB + 1) {
+        const auto Cells = static_cast<double>(MaxA - MinA + 1) * static_cast<double>(Rows);
+        Dense = Cells <= DenseShare * static_cast<double>(Points) + DenseFloor;
         std::size_t Size = 16;
-        while (Size < 2 * Points)
-            Size *= 2;
-        Slots.assign(Size, Slot{});
-        Shift = 64 - std::bit_width(Size - 1);
-    }
-
-    // Coordinates are far below Bias in size, so no key is the empty slot's.
-    static std::uint64_t KeyOf(std::int64_t A, std::int64_t B) {
-        constexpr std::int64_t Bias = std::int64_t{1} << 30;
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(A + Bias)) << 32 |
-               static_cast<std::uint32_t>(B + Bias);
-    }
-
-    Slot& At(std::uint64_t Key) {
-        std::size_t I = (Key * 0x9E3779B97F4A7C15ULL) >> Shift;
-        while (Slots[I].Key != Key && Slots[I].Key != ~std::uint64_t{0})
-            I = (I + 1) & (Slots.size() - 1);
-        if (Slots[I].Key != Key) {
-            Slots[I].Key = Key;
-            ++Count;
+        if (Dense) {
+            Size = static_cast<std::size_t>(Cells);
+        } else {
+            while (Size < 2 * Points)
+                Size *= 2;
+            Keys.assign(Size, Empty);
+            Shift = 64 - std::bit_width(Size - 1);
         }
+        Slots.assign(Size, Slot{});
+    }
+
+    Slot& At(std::int64_t A, std::int64_t B) {
+        if (Dense)
+            return Slots[static_cast<std::size_t>((A - A0) * Rows + (B - B0))];
+        const std::uint64_t Key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(A - A0)) << 32 |
+                                  static_cast<std::uint32_t>(B - B0);
+        std::size_t I = (Key * 0x9E3779B97F4A7C15ULL) >> Shift;
+        while (Keys[I] != Key && Keys[I] != Empty)
+            I = (I + 1) & (Keys.size() - 1);
+        Keys[I] = Key;
         return Slots[I];
     }
 
-    std::int64_t Count = 0;
-
   private:
+    // A grid is taken up to this many cells a point, and always up to DenseFloor cells.
+    static constexpr double DenseShare = 4;
+    static constexpr double DenseFloor = 4096;
+    // No key is this: coordinates in the box are far below 2^32.
+    static constexpr std::uint64_t Empty = ~std::uint64_t{0};
+
+    std::int64_t A0, B0, Rows;
+    bool Dense = false;
+    std::vector<std::uint64_t> Keys;
     std::vector<Slot> Slots;
     int Shift = 0;
 };
@@ -153,6 +182,7 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
     if (Level <= 0) {
         Turns.push_back(0);
     } else {
+        Turns.reserve(static_cast<std::size_t>(std::min(PieceCount(Gen, Level), Real{DepthPieceLimit})));
         TurnSink Sink(Turns, Stop);
         if (!StreamCurve(Gen, Level, Sink) || !Sink.OnLattice)
             return std::nullopt;
@@ -170,14 +200,26 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
     const auto StepOf = [&](int D) { return Square ? SquareSteps[D] : TriangularSteps[D]; };
     const int PerTurn = Square ? 3 : 2;
 
-    PointTable Table(Turns.size() + 1);
-    std::int64_t A = 0, B = 0;
-    std::uint64_t Lowest = PointTable::KeyOf(0, 0);
+    // The box of the points first, which chooses the table.
+    std::int64_t A = 0, B = 0, MinA = 0, MaxA = 0, MinB = 0, MaxB = 0;
+    for (const std::uint8_t T : Turns) {
+        A += StepOf(T / PerTurn)[0];
+        B += StepOf(T / PerTurn)[1];
+        MinA = std::min(MinA, A);
+        MaxA = std::max(MaxA, A);
+        MinB = std::min(MinB, B);
+        MaxB = std::max(MaxB, B);
+    }
+    PointTable Table(MinA, MaxA, MinB, MaxB, Turns.size() + 1);
+    A = 0;
+    B = 0;
     std::int64_t LowA = 0, LowB = 0;
     std::uint8_t In = NoRay;
     for (std::size_t I = 0; I <= Turns.size(); ++I) {
-        Slot& S = Table.At(PointTable::KeyOf(A, B));
+        Slot& S = Table.At(A, B);
         const std::uint8_t Out = I < Turns.size() ? static_cast<std::uint8_t>(Turns[I] / PerTurn) : NoRay;
+        if (S.Passes == 0)
+            ++Facts.Vertices;
         if (In != NoRay)
             S.Mask |= static_cast<std::uint8_t>(1 << In);
         if (Out != NoRay) {
@@ -185,18 +227,17 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
                 Facts.SelfAvoiding = false;
             S.Mask |= static_cast<std::uint8_t>(1 << Out);
         }
-        for (int P = 0; P < S.Passes; ++P)
+        for (int P = 0; P < std::min<int>(S.Passes, static_cast<int>(S.In.size())); ++P)
             if (Cross(S.In[P], S.Out[P], In, Out, N))
                 Facts.SelfAvoiding = false;
         if (S.Passes < S.In.size()) {
             S.In[S.Passes] = In;
             S.Out[S.Passes] = Out;
-            ++S.Passes;
         }
+        S.Passes = static_cast<std::uint8_t>(std::min<int>(S.Passes + 1, 255));
         if (A < LowA || (A == LowA && B < LowB)) {
             LowA = A;
             LowB = B;
-            Lowest = PointTable::KeyOf(A, B);
         }
         if (Out == NoRay)
             break;
@@ -204,7 +245,6 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
         B += StepOf(Out)[1];
         In = static_cast<std::uint8_t>((Out + N / 2) % N);
     }
-    Facts.Vertices = Table.Count;
 
     // The lowest point in (a, b) is on the outline and the lattice direction -a points out of the curve.
     // Turning as far left as possible at every point walks the outline with the outside on the left.
@@ -216,7 +256,7 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
         }
         return Back;
     };
-    const int StartDir = NextLeft(Table.At(Lowest).Mask, N / 2);
+    const int StartDir = NextLeft(Table.At(LowA, LowB).Mask, N / 2);
     A = LowA;
     B = LowB;
     int Dir = StartDir;
@@ -224,7 +264,7 @@ std::optional<LatticeLevel> AnalyseLatticeLevel(const Generator& Gen, std::int32
         A += StepOf(Dir)[0];
         B += StepOf(Dir)[1];
         ++Facts.Boundary;
-        Dir = NextLeft(Table.At(PointTable::KeyOf(A, B)).Mask, (Dir + N / 2) % N);
+        Dir = NextLeft(Table.At(A, B).Mask, (Dir + N / 2) % N);
     } while (!(A == LowA && B == LowB && Dir == StartDir));
     return Facts;
 }
