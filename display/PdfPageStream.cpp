@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PdfPageStream.h"
 
-#include "PdfStream.h"
-
+#include <QDateTime>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
+#include <cstdlib>
 
 // zlib's stream state, kept out of the header.
 struct PdfDeflater {
@@ -25,16 +25,40 @@ constexpr int DeflatedChunk = 1 << 16;
 constexpr double Kappa = 0.5522847498;
 // Objects: 1 catalog, 2 page tree, 3 page, 4 content, 5 its length, 6 document information.
 constexpr int ObjectCount = 6;
+// Pixels of the shown image are those of a 96 dpi reference screen.
+constexpr double PointsPerPixel = 72.0 / 96.0;
+// The last second a PDF date's four-digit year can show: 9999-12-31 23:59:59 UTC.
+constexpr qint64 LastDateSecond = 253402300799;
 
+// When the document was made, as a PDF date: SOURCE_DATE_EPOCH in UTC, or now in local time.
+QByteArray CreationDate() {
+    if (const std::optional<qint64> Epoch = SourceDateEpoch())
+        return "D:" + QDateTime::fromSecsSinceEpoch(*Epoch, Qt::UTC).toString(u"yyyyMMddHHmmss").toLatin1() +
+               'Z';
+    const QDateTime Now = QDateTime::currentDateTime();
+    const int Offset = Now.offsetFromUtc();
+    const int Minutes = std::abs(Offset) / 60;
+    return "D:" + Now.toString(u"yyyyMMddHHmmss").toLatin1() + (Offset < 0 ? '-' : '+') +
+           QByteArray::number(Minutes / 60).rightJustified(2, '0') + '\'' +
+           QByteArray::number(Minutes % 60).rightJustified(2, '0') + '\'';
+}
+
+// Four decimals, with a point whatever the C library's locale: the window's Qt switches it to the user's.
 QByteArray Number(double V) {
     char Buf[32];
-    const int N = std::snprintf(Buf, sizeof Buf, "%.4f", V);
-    QByteArray Out(Buf, N);
+    const std::to_chars_result R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::fixed, 4);
+    QByteArray Out(Buf, static_cast<qsizetype>(R.ptr - Buf));
     while (Out.endsWith('0'))
         Out.chop(1);
     if (Out.endsWith('.'))
         Out.chop(1);
     return Out == "-0" ? QByteArray("0") : Out;
+}
+
+// SOURCE_DATE_EPOCH's value, or nothing when it is unset or empty.
+std::optional<QString> SourceDateText() {
+    const QString Text = qEnvironmentVariable("SOURCE_DATE_EPOCH");
+    return Text.isEmpty() ? std::nullopt : std::optional<QString>(Text);
 }
 
 QByteArray Rgb(TColor C) {
@@ -46,6 +70,22 @@ QByteArray Pair(int X, int Y) {
     return QByteArray::number(X) + ' ' + QByteArray::number(Y);
 }
 } // namespace
+
+QSizeF PdfPageSize(QSize Shown) {
+    return QSizeF(std::max(Shown.width(), 1) * PointsPerPixel, std::max(Shown.height(), 1) * PointsPerPixel);
+}
+
+std::optional<qint64> SourceDateEpoch() {
+    static const QRegularExpression Digits(QStringLiteral("^[0-9]{1,12}$"));
+    const std::optional<QString> Text = SourceDateText();
+    if (!Text || !Digits.match(*Text).hasMatch() || Text->toLongLong() > LastDateSecond)
+        return std::nullopt;
+    return Text->toLongLong();
+}
+
+bool SourceDateEpochRefused() {
+    return SourceDateText() && !SourceDateEpoch();
+}
 
 PdfPageStream::PdfPageStream(QIODevice& Out, int Width, int Height, QSize Shown)
     : Device(Out), W(std::max(Width, 1)), H(std::max(Height, 1)), Deflate(std::make_unique<PdfDeflater>()) {
@@ -201,7 +241,8 @@ bool PdfPageStream::Finish() {
     Offsets[5] = Offset;
     Write("5 0 obj\n" + QByteArray::number(Length) + "\nendobj\n");
     Offsets[6] = Offset;
-    Write("6 0 obj\n<< /Creator (Kurvilon) /Producer (Kurvilon) >>\nendobj\n");
+    Write("6 0 obj\n<< /Creator (Kurvilon) /Producer (Kurvilon) /CreationDate (" + CreationDate() +
+          ") >>\nendobj\n");
     const std::int64_t XrefAt = Offset;
     QByteArray Xref = "xref\n0 " + QByteArray::number(ObjectCount + 1) + "\n0000000000 65535 f \n";
     for (int K = 1; K <= ObjectCount; ++K)

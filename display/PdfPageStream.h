@@ -5,18 +5,29 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QSizeF>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 struct PdfDeflater;
 
+// The page, in PDF points, of a picture shown in Shown pixels of a 96 dpi screen, exact to the quarter point.
+QSizeF PdfPageSize(QSize Shown);
+
+// SOURCE_DATE_EPOCH as whole seconds since 1970, when it is set to one a PDF date can show; std::nullopt
+// otherwise.
+std::optional<qint64> SourceDateEpoch();
+// Whether SOURCE_DATE_EPOCH is set (not empty) to anything else.
+bool SourceDateEpochRefused();
+
 // A one-page PDF of a picture Width units wide and Height high, written to a device while it is drawn:
 // each operation becomes PDF path operators at once, deflated on the way, so memory stays flat however
-// many points are drawn (QPdfWriter keeps a page's content until the page ends). Same page size (Shown
-// pixels at 96 per inch) and
-// pens as RecordingCanvas::ToPdf. Text is left out: it would need fonts, and the curve picture has none.
+// many points are drawn. The page is the shown image, Shown pixels at 96 per inch; the document is dated
+// SOURCE_DATE_EPOCH when that is set, so the same picture gives the same bytes, and now otherwise. Text is
+// left out: it would need fonts, and the curve picture has none.
 class PdfPageStream final : public Canvas {
   public:
     // Writes the document's head.
@@ -33,6 +44,8 @@ class PdfPageStream final : public Canvas {
 
     // Ends the content and writes the document's tail; false when the device refused any of it.
     bool Finish();
+    // Whether the device has refused a write so far.
+    bool Failing() const { return Failed; }
 
   protected:
     void DrawLine(ScreenPoint From, ScreenPoint To) override;

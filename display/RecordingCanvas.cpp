@@ -3,7 +3,7 @@
 
 #include "CurveRaster.h"
 #include "PainterCanvas.h"
-#include "PdfStream.h"
+#include "PdfPageStream.h"
 #include "StrokeSharing.h"
 #include "SvgStream.h"
 
@@ -250,13 +250,10 @@ QByteArray RecordingCanvas::ToPdf() const {
     QByteArray Out;
     QBuffer Buffer(&Out);
     Buffer.open(QIODevice::WriteOnly);
-    {
-        PdfStream Pdf(Buffer, W, H, ShownSize());
-        if (W >= 1 && H >= 1)
-            for (const RecordedOp& Op : Recorded)
-                PaintOp(Pdf, Op, PointsOf(Op));
-        Pdf.Finish();
-    }
-    StampCreationDate(Out);
+    PdfPageStream Pdf(Buffer, W, H, ShownSize());
+    if (W >= 1 && H >= 1)
+        for (const RecordedOp& Op : Recorded)
+            PaintOp(Pdf, Op, PointsOf(Op));
+    Pdf.Finish();
     return Out;
 }

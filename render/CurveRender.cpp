@@ -13,8 +13,8 @@
 #include "HandOff.h"
 #include "InfoJson.h"
 #include "LimitBound.h"
+#include "OutputFile.h"
 #include "PdfPageStream.h"
-#include "PdfStream.h"
 #include "Progress.h"
 #include "RecordingCanvas.h"
 #include "SvgStream.h"
@@ -24,16 +24,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -49,23 +54,40 @@ void Print(std::FILE* Stream, const QString& Line) {
     std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
-void Complain(std::FILE* Err, const QString& Line) {
-    Print(Err, QStringLiteral("kurvilon-render: ") + Line);
-}
-
 QString RealText(Real V) {
     return QString::fromStdString(FormatCoordinate(V));
 }
 
-QString ReasonOf(ReadError Error, const QString& Path) {
+// What a file that fails the header begins with, said so that the user can mend it.
+QString HeaderFound(const QByteArray& Head) {
+    if (Head.isEmpty())
+        return QStringLiteral("the file is empty");
+    if (Head.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("it begins with a UTF-8 byte-order mark before its first line");
+    const qsizetype Cr = Head.indexOf('\r');
+    const qsizetype Lf = Head.indexOf('\n');
+    if (Cr >= 0 && (Lf < 0 || Cr < Lf) && Cr + 1 < Head.size() && Head[Cr + 1] != '\n')
+        return QStringLiteral("its lines end in CR alone, not in CR LF");
+    constexpr qsizetype Shown = 40;
+    QString Line =
+        QString::fromUtf8(Head.left(std::min({Lf < 0 ? Head.size() : Lf, Cr < 0 ? Head.size() : Cr, Shown})));
+    for (QChar& C : Line)
+        if (!C.isPrint())
+            C = QLatin1Char('?');
+    return QStringLiteral("the first line is \"%1\", not \"Kurvilon\"").arg(Line);
+}
+
+QString ReasonOf(ReadError Error, const QString& Path, const QByteArray& Head) {
     switch (Error) {
     case ReadError::CannotOpen:
+        if (QFileInfo(Path).isDir())
+            return QStringLiteral("is a folder, not a generator file");
         return QFileInfo::exists(Path) ? QStringLiteral("cannot open the file")
                                        : QStringLiteral("no such file");
     case ReadError::ReadFailed:
         return QStringLiteral("error while reading the file");
     case ReadError::WrongHeader:
-        return QStringLiteral("not a Kurvilon generator file (the first line is not \"Kurvilon\")");
+        return QStringLiteral("not a Kurvilon generator file: ") + HeaderFound(Head);
     case ReadError::Malformed:
         return QStringLiteral("refused: a number is missing or malformed");
     case ReadError::Invalid:
@@ -179,101 +201,179 @@ class PointGatherer final : public CurveSink {
     std::vector<TFPoint> Pts;
 };
 
-// Draws a vector picture with Writer into Device as the points come; false when it could not be written.
-template <class Writer>
-bool PaintVector(QIODevice& Device, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
-                 const CurveSettings& Settings, QSize Shown) {
-    Writer Picture(Device, MetaWidth, View.MetaHeight, Shown);
-    PaintStreamedCurve(Picture, Source, Box, View, Settings);
-    return Picture.Finish();
-}
+// Where the picture goes: a file through OutputFile, or standard output for "-". It is opened before the
+// curve is drawn, so a folder that is missing or may not be written is said at once.
+class Destination {
+  public:
+    Destination(const QString& Path, std::FILE* Out) : Path(Path), Out(Out) {}
 
-// Writes a vector picture to Path as it is drawn, or to Out for "-"; a file appears only once it is whole.
-template <class Writer>
-std::optional<QString> WriteStreamed(const QString& Path, std::FILE* Out, const CurveSource& Source,
-                                     const CurveBounds& Box, const Viewport& View,
-                                     const CurveSettings& Settings, QSize Shown) {
-    if (Path == StandardStream) {
-        QFile StandardOutput;
-        if (!StandardOutput.open(Out, QIODevice::WriteOnly) ||
-            !PaintVector<Writer>(StandardOutput, Source, Box, View, Settings, Shown) ||
-            !StandardOutput.flush())
-            return QStringLiteral("error while writing to standard output");
+    std::optional<QString> Open() {
+        if (Path == StandardStream) {
+            if (!Standard.open(Out, QIODevice::WriteOnly))
+                return QStringLiteral("error while writing to standard output");
+            return std::nullopt;
+        }
+        File.emplace(Path);
+        if (std::optional<SaveFailure> Failure = File->Open())
+            return Failure->SystemText;
         return std::nullopt;
     }
-    QSaveFile File(Path);
-    if (!File.open(QIODevice::WriteOnly))
-        return File.errorString();
-    const bool Written = PaintVector<Writer>(File, Source, Box, View, Settings, Shown);
-    if (!Written || File.error() != QFileDevice::NoError) {
-        const QString Reason = File.errorString();
-        File.cancelWriting();
-        return Reason;
+    QIODevice& Device() { return File ? File->Device() : static_cast<QIODevice&>(Standard); }
+    // Whether a write has failed; safe on the thread that writes.
+    bool Failed() const { return File ? File->Failed() : Standard.error() != QFileDevice::NoError; }
+    std::optional<QString> Commit() {
+        if (!File) {
+            if (Failed() || !Standard.flush())
+                return QStringLiteral("error while writing to standard output");
+            return std::nullopt;
+        }
+        if (std::optional<SaveFailure> Failure = File->Commit())
+            return Failure->SystemText;
+        return std::nullopt;
     }
-    if (!File.commit())
-        return File.errorString();
-    return std::nullopt;
+
+  private:
+    QString Path;
+    std::FILE* Out;
+    std::optional<OutputFile> File;
+    QFile Standard;
+};
+
+// Passes the points on until the picture's destination refuses a write: a full disk ends the walk at once.
+class UntilWriteFails final : public CurveSink {
+  public:
+    UntilWriteFails(CurveSink& Inner, const Destination& Dest) : Inner(Inner), Dest(Dest) {}
+    bool Take(std::span<const TFPoint> Points) override { return Inner.Take(Points) && !Dest.Failed(); }
+
+  private:
+    CurveSink& Inner;
+    const Destination& Dest;
+};
+
+// Draws a vector picture with Writer into the destination as the points come; false when it could not be
+// written.
+template <class Writer>
+bool WriteStreamed(Destination& Dest, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
+                   const CurveSettings& Settings, QSize Shown) {
+    Writer Picture(Dest.Device(), MetaWidth, View.MetaHeight, Shown);
+    const CurveSource Guarded = [&](CurveSink& Sink) {
+        UntilWriteFails Guard(Sink, Dest);
+        return Source(Guard);
+    };
+    PaintStreamedCurve(Picture, Guarded, Box, View, Settings);
+    return Picture.Finish() && !Dest.Failed();
 }
+
+// The generator and the first bytes it was read from, which tell what a refused header holds instead.
+struct InputRead {
+    GeneratorReadResult Read;
+    QByteArray Head;
+};
 
 // The named file, or standard input for "-".
-GeneratorReadResult ReadInput(const QString& Input) {
-    if (Input != StandardStream)
-        return ReadGeneratorFile(Input);
+InputRead ReadInput(const QString& Input) {
+    constexpr qint64 HeadBytes = 64;
     QFile In;
-    if (!In.open(stdin, QIODevice::ReadOnly))
-        return {std::nullopt, ReadError::CannotOpen};
-    return ReadGenerator(In);
+    const bool Opened = Input == StandardStream ? In.open(stdin, QIODevice::ReadOnly)
+                                                : (In.setFileName(Input), In.open(QIODevice::ReadOnly));
+    if (!Opened)
+        return {{std::nullopt, ReadError::CannotOpen}, {}};
+    QByteArray Head = In.peek(HeadBytes);
+    return {ReadGenerator(In), Head};
 }
 
-// Writes the picture to the named file atomically, or to Out for "-"; the reason on failure.
-std::optional<QString> WriteOutput(const QString& Output, const QByteArray& Bytes, std::FILE* Out) {
-    if (Output != StandardStream)
-        return SaveFileAtomically(Output, Bytes);
-    if (std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Out) !=
-        static_cast<std::size_t>(Bytes.size()))
-        return QStringLiteral("error while writing to standard output");
-    return std::nullopt;
+// The message for a depth refused by the pieces' limit.
+QString TooDeep(const RenderOptions& Options, const Generator& Gen) {
+    const Real Pieces = PieceCount(Gen, Options.Depth);
+    const QString Count = Pieces > std::numeric_limits<std::int32_t>::max()
+                              ? QStringLiteral("more than %1").arg(std::numeric_limits<std::int32_t>::max())
+                              : QString::number(static_cast<std::int64_t>(Pieces));
+    const std::int32_t Deepest = DeepestDepth(Gen, Options.MaxPieces, Options.DepthLimit);
+    const QString Advice = Deepest > 0 ? QStringLiteral("the deepest depth for this file is %1").arg(Deepest)
+                                       : QStringLiteral("even depth 1 of this file has more pieces");
+    return QStringLiteral("depth %1 is too deep for ").arg(Options.Depth) + Options.Input +
+           QStringLiteral(": its curve would have %1 pieces, the limit is %2 (%3).")
+               .arg(Count)
+               .arg(Options.MaxPieces)
+               .arg(Advice);
 }
 
-} // namespace
+// About how much memory --info keeps a point: the point itself, the pieces the contact search makes of
+// them and the grid that sorts them (measured, with some room).
+constexpr std::uint64_t InfoBytesPerPoint = 208;
 
-int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
-    GeneratorReadResult Read = ReadInput(Options.Input);
+QString Megabytes(std::uint64_t Bytes) {
+    constexpr double Mega = 1e6;
+    return QString::number(static_cast<double>(Bytes) / Mega, 'f', 0) + QStringLiteral(" MB");
+}
+
+// The machine's memory in bytes, or 0 where it cannot be told.
+std::uint64_t MachineMemory() {
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long Pages = sysconf(_SC_PHYS_PAGES);
+    const long PageSize = sysconf(_SC_PAGESIZE);
+    if (Pages > 0 && PageSize > 0)
+        return static_cast<std::uint64_t>(Pages) * static_cast<std::uint64_t>(PageSize);
+#endif
+    return 0;
+}
+
+int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString& Allocating,
+           std::optional<Progress>& Meter) {
+    const auto Complain = [&](const QString& Line) {
+        if (Meter)
+            Meter->Clear();
+        Print(Err, QStringLiteral("kurvilon-render: ") + Line);
+    };
+    InputRead Input = ReadInput(Options.Input);
     // The window normalises every loaded generator before it expands it.
-    if (!Read.Gen || !Read.Gen->Normalize()) {
-        Complain(Err, Options.Input + QStringLiteral(": ") + ReasonOf(Read.Error, Options.Input));
+    if (!Input.Read.Gen || !Input.Read.Gen->Normalize()) {
+        Complain(Options.Input + QStringLiteral(": ") +
+                 ReasonOf(Input.Read.Error, Options.Input, Input.Head));
         return ExitFileError;
     }
-    const Generator& Gen = *Read.Gen;
+    const Generator& Gen = *Input.Read.Gen;
 
     const std::int32_t Pieces = PointCount(Gen, Options.Depth);
     if (PieceCount(Gen, Options.Depth) > Options.MaxPieces) {
-        const QString Count = Pieces == std::numeric_limits<std::int32_t>::max()
-                                  ? QStringLiteral("at least %1").arg(Pieces)
-                                  : QString::number(Pieces);
-        Complain(Err,
-                 QStringLiteral("depth %1 is too deep for ").arg(Options.Depth) + Options.Input +
-                     QStringLiteral(": its curve would have %1 pieces, the limit is %2 (the deepest depth "
-                                    "for this file is %3).")
-                         .arg(Count)
-                         .arg(Options.MaxPieces)
-                         .arg(DeepestDepth(Gen, Options.MaxPieces, Options.DepthLimit)));
+        Complain(TooDeep(Options, Gen));
         return ExitUsage;
+    }
+    const std::uint64_t InfoNeed = (static_cast<std::uint64_t>(Pieces) + 1) * InfoBytesPerPoint;
+    if (Options.Info && MachineMemory() > 0 && InfoNeed > MachineMemory()) {
+        Complain(QStringLiteral("--info at depth %1 needs about %2 of memory for the %3 points of ")
+                     .arg(Options.Depth)
+                     .arg(Megabytes(InfoNeed))
+                     .arg(static_cast<std::int64_t>(Pieces) + 1) +
+                 Options.Input +
+                 QStringLiteral(", and this machine has %1.").arg(Megabytes(MachineMemory())));
+        return ExitFileError;
+    }
+
+    const bool Picture = Options.Format != OutputFormat::None;
+    std::optional<Destination> Dest;
+    if (Picture) {
+        Dest.emplace(Options.Output, Out);
+        if (const std::optional<QString> Failure = Dest->Open()) {
+            Complain(Options.Output + QStringLiteral(": cannot write: ") + *Failure);
+            return ExitFileError;
+        }
     }
 
     // No store of the curve: each pass walks the expansion again and hands its points straight on. The
     // fit's bounding box and the summary come from a first pass that keeps only the bounds.
-    const bool Picture = Options.Format != OutputFormat::None;
     const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points && !Options.Info);
     // The box's pass skips most of the curve, and a detailed picture is drawn from a store of its own
     // (unless the copies do not shrink), so only the others count for the progress.
     const bool PictureWalks = Picture && (!Options.Detail || !LimitBound(Gen));
     const int Passes = (PictureWalks ? 1 : 0) + (Options.Points || Options.Info ? 1 : 0);
-    Progress Meter(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes);
+    // Points printed on the terminal that shows the progress would be broken up by it.
+    Meter.emplace(Err, (static_cast<std::int64_t>(Pieces) + 1) * Passes,
+                  Options.Points && Progress::SameTerminal(Out, Err));
     // The walk on this thread, whatever takes its points on another.
     const CurveSource Source = [&](CurveSink& Sink) {
         HandOff Consumer(Sink);
-        ProgressTap Tap(Consumer, Meter);
+        ProgressTap Tap(Consumer, *Meter);
         const bool Walked = StreamCurve(Gen, Options.Depth, Tap);
         return Consumer.Finish() && Walked;
     };
@@ -300,6 +400,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
         std::int64_t DrawnPieces = Pieces;
         std::unique_ptr<Tpolyline> Detailed;
         if (Options.Detail) {
+            Allocating = QStringLiteral("the detailed curve's store");
             Detailed = std::make_unique<Tpolyline>();
             const DetailResult Result =
                 BuildDetailCurve(Gen, View, Center, Settings, Box, *Detailed, DetailBudget::Untimed());
@@ -309,46 +410,44 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                 Drawn = StoredSource(*Detailed);
                 DrawnPieces = Detailed->Count;
             } else {
-                Complain(Err,
-                         Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
+                Complain(Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
                                                         "has no detail; drawn at depth %1.")
                                              .arg(Options.Depth));
             }
         }
 
-        std::optional<QString> Failure;
+        bool Written = true;
         switch (Options.Format) {
         case OutputFormat::Svg:
-            Failure = WriteStreamed<SvgStream>(Options.Output, Out, Drawn, Box, View, Settings, Options.Size);
+            Written = WriteStreamed<SvgStream>(*Dest, Drawn, Box, View, Settings, Options.Size);
             break;
         case OutputFormat::Pdf:
-            // Qt's writer keeps the page until it ends, so its document is dated in memory; beyond the store
-            // the page is deflated as it comes.
-            if (DrawnPieces < Tpolyline::Capacity) {
-                QByteArray Pdf;
-                QBuffer Buffer(&Pdf);
-                Buffer.open(QIODevice::WriteOnly);
-                PaintVector<PdfStream>(Buffer, Drawn, Box, View, Settings, Options.Size);
-                StampCreationDate(Pdf);
-                Failure = WriteOutput(Options.Output, Pdf, Out);
-            } else {
-                Failure = WriteStreamed<PdfPageStream>(Options.Output, Out, Drawn, Box, View, Settings,
-                                                       Options.Size);
-            }
+            Written = WriteStreamed<PdfPageStream>(*Dest, Drawn, Box, View, Settings, Options.Size);
             break;
         case OutputFormat::Png: {
+            Allocating = QStringLiteral("the %1 x %2 pixels of the image")
+                             .arg(Options.Size.width())
+                             .arg(Options.Size.height());
+            const QImage Image = DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size);
+            if (Image.isNull())
+                throw std::bad_alloc();
+            Meter->Step("encoding the image");
             const std::optional<QByteArray> Bytes =
-                EncodePng(DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size),
-                          DrawnPieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
-            Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
-                            : QStringLiteral("the image could not be encoded");
+                EncodePng(Image, DrawnPieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
+            if (!Bytes) {
+                Complain(Options.Output + QStringLiteral(": cannot write: the image could not be encoded"));
+                return ExitFileError;
+            }
+            Written = Dest->Device().write(*Bytes) == Bytes->size();
             break;
         }
         case OutputFormat::None:
             break;
         }
-        if (Failure) {
-            Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);
+        const std::optional<QString> Failure = Dest->Commit();
+        if (Failure || !Written) {
+            Complain(Options.Output + QStringLiteral(": cannot write: ") +
+                     Failure.value_or(QStringLiteral("error while writing")));
             return ExitFileError;
         }
     }
@@ -359,11 +458,17 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
     } else if (Options.Info) {
         // The self-contact search needs every piece at once, so only this output keeps the points. They
         // go straight into their vector: a thread handing them over would only copy them once more.
+        Allocating = QStringLiteral("--info at depth %1: about %2 for the %3 points")
+                         .arg(Options.Depth)
+                         .arg(Megabytes(InfoNeed))
+                         .arg(static_cast<std::int64_t>(Pieces) + 1);
         PointGatherer Points;
         Points.Pts.reserve(static_cast<std::size_t>(Pieces) + 1);
-        ProgressTap Tap(Points, Meter);
+        ProgressTap Tap(Points, *Meter);
         StreamCurve(Gen, Options.Depth, Tap);
+        Meter->Step("analysing the curve");
         const std::string Json = InfoJson(AnalyseCurve(Gen, Options.Depth, Points.Pts));
+        Meter->Clear();
         std::fwrite(Json.data(), 1, Json.size(), Out);
     } else if (!Picture) {
         Print(Out,
@@ -376,8 +481,30 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
                       .arg(RealText(Box.MinX), RealText(Box.MaxX), RealText(Box.MinY), RealText(Box.MaxY)));
     }
     if (std::fflush(Out) != 0 || std::ferror(Out) != 0) {
-        Complain(Err, QStringLiteral("cannot write to standard output"));
+        Complain(QStringLiteral("cannot write to standard output"));
         return ExitFileError;
     }
     return ExitSuccess;
+}
+
+} // namespace
+
+int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
+    // What is being made, for the message should memory run out; what was made is dropped with it.
+    QString Allocating = QStringLiteral("the curve");
+    std::optional<Progress> Meter;
+    const auto OutOfMemory = [&](const char* Detail) {
+        Meter.reset();
+        Print(Err, QStringLiteral("kurvilon-render: not enough memory for %1%2")
+                       .arg(Allocating, QLatin1String(Detail)));
+        return ExitFileError;
+    };
+    try {
+        return Render(Options, Out, Err, Allocating, Meter);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(".");
+    } catch (const std::system_error& Error) {
+        // A thread that cannot get its stack is memory running short too.
+        return OutOfMemory((std::string(" (") + Error.what() + ").").c_str());
+    }
 }

@@ -2,21 +2,29 @@
 #include "InfoJson.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// Room for a long double with InfoDigits digits, its sign, point and exponent.
-constexpr int NumberChars = 40;
+// Room for the longest shortest form of a double: sign, 17 digits, point and exponent.
+constexpr int NumberChars = 32;
 
-std::string Number(Real V) {
+} // namespace
+
+std::string JsonReal(Real V) {
+    const auto D = static_cast<double>(V);
+    // JSON has no infinity or NaN; a value that does not fit a double is unknown.
+    if (!std::isfinite(D))
+        return "null";
     char Buf[NumberChars];
-    const std::to_chars_result R =
-        std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, InfoDigits);
+    const std::to_chars_result R = std::to_chars(Buf, Buf + sizeof Buf, D);
     return std::string(Buf, R.ptr);
 }
+
+namespace {
 
 std::string List(std::initializer_list<std::string> Items) {
     std::string Out = "[";
@@ -37,8 +45,8 @@ std::string Boundary(const std::optional<BoundaryFacts>& B) {
         return "null";
     return "{\"lengths\": " + Integers(B->Lengths) +
            ", \"polynomial\": " + (B->Polynomial.empty() ? std::string("null") : Integers(B->Polynomial)) +
-           ", \"growth\": " + Number(B->Growth) +
-           ", \"dimension\": " + (B->Dimension ? Number(*B->Dimension) : std::string("null")) +
+           ", \"growth\": " + JsonReal(B->Growth) +
+           ", \"dimension\": " + (B->Dimension ? JsonReal(*B->Dimension) : std::string("null")) +
            ", \"exact\": " + (B->Exact ? "true" : "false") + "}";
 }
 
@@ -63,23 +71,23 @@ std::string InfoJson(const CurveAnalysis& A) {
     if (A.Contact.First) {
         const ContactPoint& C = *A.Contact.First;
         First = "{\"pieces\": " + List({std::to_string(C.First), std::to_string(C.Second)}) +
-                ", \"point\": " + List({Number(C.Point.X), Number(C.Point.Y)}) + "}";
+                ", \"point\": " + List({JsonReal(C.Point.X), JsonReal(C.Point.Y)}) + "}";
     }
     const std::pair<const char*, std::string> Members[] = {
         {"segments", std::to_string(A.Segments)},
         {"replaced", std::to_string(A.Replaced)},
         {"depth", std::to_string(A.Depth)},
         {"pieces", std::to_string(A.Pieces)},
-        {"similarity_dimension", A.SimilarityDimension ? Number(*A.SimilarityDimension) : "null"},
+        {"similarity_dimension", A.SimilarityDimension ? JsonReal(*A.SimilarityDimension) : "null"},
         {"plane_filling", A.PlaneFilling ? "true" : "false"},
-        {"length", Number(A.Length)},
+        {"length", JsonReal(A.Length)},
         {"self_contact", std::string("\"") + ContactWord(A.Contact.Kind) + "\""},
         {"first_contact", First},
-        {"bounds", List({Number(A.MinX), Number(A.MinY), Number(A.MaxX), Number(A.MaxY)})},
+        {"bounds", List({JsonReal(A.MinX), JsonReal(A.MinY), JsonReal(A.MaxX), JsonReal(A.MaxY)})},
         {"boundary", Boundary(A.Boundary)},
-        {"tile_area", A.TileArea ? Number(*A.TileArea) : "null"},
+        {"tile_area", A.TileArea ? JsonReal(*A.TileArea) : "null"},
         {"hull",
-         A.Hull ? "{\"area\": " + Number(A.Hull->Area) + ", \"perimeter\": " + Number(A.Hull->Perimeter) + "}"
+         A.Hull ? "{\"area\": " + JsonReal(A.Hull->Area) + ", \"perimeter\": " + JsonReal(A.Hull->Perimeter) + "}"
                 : "null"},
     };
     std::string Out = "{";

@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Significant digits of every real in the JSON: enough for a double to read back exactly.
-constexpr int InfoDigits = 17;
+// A real as JSON: the shortest text that reads back to the same double, with "." whatever the locale;
+// null for a value beyond a double's range. Every real of the JSON is written by it.
+std::string JsonReal(Real V);
 
-// The facts as one JSON object, a key a line, numbers with "." whatever the locale; ends with a newline.
+// The facts as one JSON object, a key a line; ends with a newline.
 std::string InfoJson(const CurveAnalysis& A);

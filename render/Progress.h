@@ -5,16 +5,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
-// The share of a long run's points done so far, shown on a terminal as one line that is rewritten a few
-// times a second. Silent when the stream is not a terminal.
+// How far a long run is, shown on a terminal as one line that is rewritten a few times a second: the share
+// of the points done, then the step that counts no points (the analysis, the encoding) with its seconds.
+// Silent when the stream is not a terminal.
 class Progress {
   public:
-    // Total is the number of points all passes over the curve hand on together.
-    Progress(std::FILE* Err, std::int64_t Total);
+    // Total is the number of points all passes over the curve hand on together. Quiet keeps the line away,
+    // for output that goes to the same terminal.
+    Progress(std::FILE* Err, std::int64_t Total, bool Quiet = false);
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     // Clears the line.
@@ -22,15 +27,30 @@ class Progress {
 
     // Safe to call from several threads at once.
     void Advance(std::int64_t Points);
+    // From now on the line names What and counts its seconds, until the next step or the end.
+    void Step(const char* What);
+    // Clears the line, so that a message starts at the left; the next update shows it again.
+    void Clear();
+
+    // Whether two streams are one terminal.
+    static bool SameTerminal(std::FILE* A, std::FILE* B);
 
   private:
+    void ShowStep();
+    void EndStep();
+
     std::FILE* Err;
-    bool Shown;
+    bool OnTerminal;
+    bool Counted;
     std::int64_t Total;
     std::atomic<std::int64_t> Done{0};
     std::mutex Printing; // held by the one thread that updates the line
     bool Printed = false;
     std::chrono::steady_clock::time_point Next;
+    const char* StepName = nullptr;
+    std::chrono::steady_clock::time_point StepStart;
+    std::condition_variable_any Wake;
+    std::jthread Ticker;
 };
 
 // Passes the points on to Inner and counts them for the progress.

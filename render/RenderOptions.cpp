@@ -103,10 +103,22 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
 
     RenderOptions Options;
     const QStringList Files = Parser.positionalArguments();
+    if (Files.isEmpty()) {
+        // A file name right after an option that takes a value was read as that value.
+        for (const QCommandLineOption* Option :
+             {&Depth, &Output, &Format, &Size, &Pen, &Background, &Color, &MaxPieces, &Center, &Zoom}) {
+            const QString Value = Parser.value(*Option);
+            if (Parser.isSet(*Option) && (Value.endsWith(QLatin1String(".kvl"), Qt::CaseInsensitive) ||
+                                          (Option != &Output && QFileInfo(Value).isFile())))
+                return Refused(QStringLiteral("No generator file given: '%1' was read as the value of %2.")
+                                   .arg(Value, (Option->names().front().size() == 1 ? QStringLiteral("-")
+                                                                                    : QStringLiteral("--")) +
+                                                   Option->names().front()));
+        }
+        return Refused(QStringLiteral("No generator file given."));
+    }
     if (Files.size() != 1)
-        return Refused(Files.isEmpty()
-                           ? QStringLiteral("No generator file given.")
-                           : QStringLiteral("Only one generator file can be rendered at a time."));
+        return Refused(QStringLiteral("Only one generator file can be rendered at a time."));
     Options.Input = Files.front();
 
     if (Parser.isSet(MaxPieces)) {
@@ -249,15 +261,16 @@ Options:
                        worst found), "first_contact" (null, or {"pieces": [i, j],
                        "point": [x, y]}, piece i running from point i to point
                        i + 1 of --points) and "bounds" [minx, miny, maxx, maxy];
-                       numbers have 17 significant digits. Points closer than
-                       1e-9 of the shorter piece's length count as one
+                       each number the shortest that reads back to the same
+                       double. Points closer than 1e-9 of the shorter piece's
+                       length count as one
   -h, --help           show this help and exit
       --version        show the version and exit
 
 FILE.kvl may be - to read the generator from standard input.
 Without --output, --points and --info a one-line summary is printed.
 Exit status: 0 on success, 1 when a file cannot be read, is refused or cannot be
-written, 2 for bad arguments or a depth too deep for the file.
+written or memory runs short, 2 for bad arguments or a depth too deep for the file.
 On a terminal, long runs show how far they are on standard error.
 
 kurvilon-render %3, free software without any warranty.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveRender.h"
+#include "PdfPageStream.h"
 #include "RenderOptions.h"
 
 #include <QGuiApplication>
@@ -7,19 +8,42 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(_WIN32)
+#include <io.h>
+#define KURVILON_ISATTY _isatty
+#define KURVILON_FILENO _fileno
+#else
+#include <unistd.h>
+#define KURVILON_ISATTY isatty
+#define KURVILON_FILENO fileno
+#endif
+
 namespace {
 void PrintText(std::FILE* Stream, const QString& Text) {
     const QByteArray Bytes = Text.toUtf8();
     std::fwrite(Bytes.constData(), 1, static_cast<std::size_t>(Bytes.size()), Stream);
 }
 
-// Outside a desktop session Qt warns that XDG_RUNTIME_DIR is not set, though the renderer never uses that
-// folder; only this warning is dropped, so standard error keeps what matters (cron, CI).
+// Outside a desktop session Qt warns of XDG_RUNTIME_DIR (unset, missing, open to all, someone else's),
+// though the renderer never uses that folder; only these warnings are dropped, so standard error keeps
+// what matters (cron, CI).
 QtMessageHandler QtHandler = nullptr;
 void DropRuntimeFolderWarning(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-    if (Type == QtWarningMsg && Message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (Type == QtWarningMsg && Message.startsWith(QLatin1String("QStandardPaths: ")))
         return;
     QtHandler(Type, Context, Message);
+}
+
+// Why arguments that parsed are still refused in this environment; empty when they are not.
+QString RefusedHere(const RenderOptions& Options) {
+    if (Options.Output == StandardStream && Options.Format != OutputFormat::Svg &&
+        KURVILON_ISATTY(KURVILON_FILENO(stdout)) != 0)
+        return QStringLiteral("A PNG or PDF picture is not written to a terminal: redirect standard output "
+                              "to a file or a pipe.");
+    if (SourceDateEpochRefused())
+        return QStringLiteral("SOURCE_DATE_EPOCH '%1' is not a whole number of seconds since 1970.")
+            .arg(qEnvironmentVariable("SOURCE_DATE_EPOCH"));
+    return {};
 }
 } // namespace
 
@@ -27,7 +51,12 @@ int main(int argc, char* argv[]) {
     QStringList Arguments;
     for (int I = 0; I < argc; ++I)
         Arguments << QString::fromLocal8Bit(argv[I]);
-    const ParsedArguments Parsed = ParseRenderArguments(Arguments);
+    ParsedArguments Parsed = ParseRenderArguments(Arguments);
+    if (Parsed.Outcome == ParseOutcome::Render) {
+        Parsed.Error = RefusedHere(Parsed.Options);
+        if (!Parsed.Error.isEmpty())
+            Parsed.Outcome = ParseOutcome::Error;
+    }
     switch (Parsed.Outcome) {
     case ParseOutcome::Help:
         PrintText(stdout, HelpText());
@@ -44,13 +73,13 @@ int main(int argc, char* argv[]) {
         break;
     }
 
-    // Painting a picture needs a GUI application object, never a screen, so it runs on a headless machine
-    // too. Points and the summary need neither.
+    // Painting a picture needs a GUI application object, never a screen, so it runs on the offscreen
+    // platform whatever the environment asks for: a headless machine or a display Qt cannot reach. Points
+    // and the summary need neither.
+    QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
     std::optional<QGuiApplication> App;
     if (Parsed.Options.Format != OutputFormat::None) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         App.emplace(argc, argv);
     }
     return RenderCurve(Parsed.Options, stdout, stderr);

@@ -3,11 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
-
-#include <cerrno>
 
 GeneratorReadResult ReadGenerator(QIODevice& Device) {
     const ByteSource Source = [&](char* Buf, std::size_t Size) -> std::ptrdiff_t {
@@ -29,8 +25,8 @@ std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& G
     return std::nullopt;
 }
 
-std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes) {
-    if (std::optional<SaveFailure> Failure = SaveFileAtomicallyWithCause(Path, Bytes))
+std::optional<QString> SaveFile(const QString& Path, const QByteArray& Bytes) {
+    if (std::optional<SaveFailure> Failure = SaveFileWithCause(Path, Bytes))
         return Failure->SystemText;
     return std::nullopt;
 }
@@ -42,38 +38,5 @@ std::optional<SaveFailure> SaveGeneratorFileWithCause(const QString& Path, const
             SaveFailure::Cause::Unstorable,
             QCoreApplication::translate("Kurvilon", "The generator holds values that cannot be stored.")};
     // Binary mode: the format's CR LF are in the bytes already.
-    return SaveFileAtomicallyWithCause(Path, QByteArray::fromStdString(*Bytes));
-}
-
-namespace {
-
-// The failure of the step that just failed; errno is read before anything else can change it.
-SaveFailure FailureOf(const QSaveFile& File, const QString& Path) {
-    const int Errno = errno;
-    SaveFailure::Cause Why = SaveFailureCause(Errno);
-    // Qt refuses an existing file it may not write before the system is asked, so errno tells nothing.
-    const QFileInfo Existing(Path);
-    if (Existing.exists() && !Existing.isDir() && !Existing.isWritable())
-        Why = SaveFailure::Cause::NoPermission;
-    return SaveFailure{Why, File.errorString()};
-}
-
-} // namespace
-
-std::optional<SaveFailure> SaveFileAtomicallyWithCause(const QString& Path, const QByteArray& Bytes) {
-    // A folder is never replaced; said before a temporary file is made beside it.
-    if (QFileInfo(Path).isDir())
-        return SaveFailure{SaveFailure::Cause::NameIsFolder, QStringLiteral("Is a directory")};
-    QSaveFile File(Path);
-    errno = 0;
-    if (!File.open(QIODevice::WriteOnly))
-        return FailureOf(File, Path);
-    if (File.write(Bytes) != Bytes.size()) {
-        const SaveFailure Failure = FailureOf(File, Path);
-        File.cancelWriting();
-        return Failure;
-    }
-    if (!File.commit())
-        return FailureOf(File, Path);
-    return std::nullopt;
+    return SaveFileWithCause(Path, QByteArray::fromStdString(*Bytes));
 }

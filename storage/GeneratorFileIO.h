@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GeneratorFile.h"
+#include "OutputFile.h"
 #include "SaveFailure.h"
 
 #include <QByteArray>
@@ -17,14 +18,12 @@ GeneratorReadResult ReadGenerator(QIODevice& Device);
 // Opens Path and reads it; a file that cannot be opened gives ReadError::CannotOpen.
 GeneratorReadResult ReadGeneratorFile(const QString& Path);
 
-// Writes Gen to Path atomically: on failure any existing file stays as it was and the reason is returned
-// (for the warning that names the file); std::nullopt on success.
+// Writes Gen to Path through an OutputFile: on failure any existing file stays as it was and the reason is
+// returned (for the warning that names the file); std::nullopt on success.
 std::optional<QString> SaveGeneratorFile(const QString& Path, const Generator& Gen);
 
-// Writes Bytes to Path through a temporary file renamed into place, so a failure leaves no partial file
-// and any existing one intact; the reason on failure, std::nullopt on success.
-std::optional<QString> SaveFileAtomically(const QString& Path, const QByteArray& Bytes);
+// Writes Bytes to Path through an OutputFile; the reason on failure, std::nullopt on success.
+std::optional<QString> SaveFile(const QString& Path, const QByteArray& Bytes);
 
-// The same saves, telling the cause of a failure as well as the system's text.
+// The generator's save, telling the cause of a failure as well as the system's text.
 std::optional<SaveFailure> SaveGeneratorFileWithCause(const QString& Path, const Generator& Gen);
-std::optional<SaveFailure> SaveFileAtomicallyWithCause(const QString& Path, const QByteArray& Bytes);

@@ -79,7 +79,7 @@ void TMainform::SavePictureClick() {
         Buffer.open(QIODevice::WriteOnly);
         CurveImage().save(&Buffer, "PNG");
     }
-    if (const std::optional<QString> Error = SaveFileAtomically(Path, Bytes)) {
+    if (const std::optional<QString> Error = SaveFile(Path, Bytes)) {
         Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
         return;
     }

@@ -142,9 +142,9 @@ TEST(RecordingCanvasTest, PdfIsOnePageOfThePicturesAspect) {
         QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])"))
             .match(QString::fromLatin1(Pdf));
     ASSERT_TRUE(Box.hasMatch());
-    // The curve image's 636 x 631 pixels at 96 per inch, to the whole point a page size keeps.
-    EXPECT_NEAR(Box.captured(1).toDouble(), 477, 0.5);
-    EXPECT_NEAR(Box.captured(2).toDouble(), 473.25, 0.5);
+    // The curve image's 636 x 631 pixels at 96 per inch, exactly.
+    EXPECT_EQ(Box.captured(1), QStringLiteral("477"));
+    EXPECT_EQ(Box.captured(2), QStringLiteral("473.25"));
 }
 
 // A pasted picture has the size of the image it was shown in; the viewBox stays in picture units.

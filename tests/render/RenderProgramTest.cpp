@@ -12,13 +12,25 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <clocale>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,22 +88,42 @@ class RenderProgram : public ::testing::Test {
         std::string TooMany = Default;
         TooMany.replace(TooMany.find("Data\r\n1\r\n") + 6, 1, "21");
         Put("bad-count.kvl", TooMany);
+        Put("bom.kvl", "\xEF\xBB\xBF" + Default);
+        std::string CrOnly = Default;
+        for (std::size_t At = CrOnly.find("\r\n"); At != std::string::npos; At = CrOnly.find("\r\n", At))
+            CrOnly.erase(At + 1, 1);
+        Put("cr-only.kvl", CrOnly);
+        ASSERT_TRUE(QDir(Scratch->path()).mkdir(QStringLiteral("folder.kvl")));
+        // A full disk: a device of its own where the system allows making one, so that a fault here can
+        // never replace the system's.
+#if defined(__linux__)
+        if (::mknod(QFile::encodeName(Path("full")).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0)
+            return;
+#endif
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path("full")));
     }
-    static void TearDownTestSuite() { Scratch.reset(); }
+    static void TearDownTestSuite() {
+        Scratch.reset();
+    }
 
     static void Put(const char* Name, const std::string& Bytes) {
         QFile F(Path(Name));
         ASSERT_TRUE(F.open(QIODevice::WriteOnly));
         F.write(Bytes.data(), static_cast<qint64>(Bytes.size()));
     }
-    static QString Path(const QString& Name) { return Scratch->filePath(Name); }
+    static QString Path(const QString& Name) {
+        return Scratch->filePath(Name);
+    }
 
-    // Runs the program in the scratch folder, so file names in messages are as given.
+    // Runs the program in the scratch folder, so file names in messages are as given. Headless asks for a
+    // platform that needs a display, and gives it none.
     static RunResult Run(const QStringList& Args, bool Headless = false) {
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-        if (Headless)
-            for (const char* Var : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (Headless) {
+            for (const char* Var : {"DISPLAY", "WAYLAND_DISPLAY"})
                 Env.remove(QLatin1String(Var));
+            Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
         return Run(Args, Env, {});
     }
     // The same with this environment, and Input on standard input.
@@ -155,7 +187,24 @@ const ExitCase ExitCases[] = {
     {"WrongHeader",
      {"-o", "OUT.svg", "wrong-header.kvl"},
      1,
-     {"wrong-header.kvl: not a Kurvilon generator file"}},
+     {"wrong-header.kvl: not a Kurvilon generator file: the first line is \"kurvilon\", not \"Kurvilon\""}},
+    {"ByteOrderMark",
+     {"bom.kvl"},
+     1,
+     {"bom.kvl: not a Kurvilon generator file: it begins with a UTF-8 byte-order mark"}},
+    {"CarriageReturnsAlone",
+     {"cr-only.kvl"},
+     1,
+     {"cr-only.kvl: not a Kurvilon generator file: its lines end in CR alone"}},
+    {"FolderAsInput", {"-o", "OUT.png", "folder.kvl"}, 1, {"kurvilon-render: folder.kvl: is a folder"}},
+    {"DepthTakesTheFileName",
+     {"--points", "-d", "default.kvl"},
+     2,
+     {"No generator file given: 'default.kvl' was read as the value of -d.", Usage}},
+    {"NoDepthWithinTheLimit",
+     {"-d", "1", "--max-pieces", "1", "-o", "OUT.svg", "tent.kvl"},
+     2,
+     {"its curve would have 2 pieces, the limit is 1 (even depth 1 of this file has more pieces)"}},
     {"CountOutOfRange", {"-o", "OUT.png", "bad-count.kvl"}, 1, {"bad-count.kvl: refused"}},
     {"DepthZero", {"-d", "0", "default.kvl"}, 2, {"Invalid depth '0'", Usage}},
     {"DepthSeventeen", {"--depth", "17", "default.kvl"}, 2, {"Invalid depth '17'", Usage}},
@@ -186,7 +235,7 @@ const ExitCase ExitCases[] = {
     {"DepthBeyond32BitsOfPieces",
      {"--max-pieces", "2147483647", "-d", "31", "--points", "tent.kvl"},
      2,
-     {"at least 2147483647 pieces", "the limit is 2147483647", "deepest depth for this file is 30"}},
+     {"more than 2147483647 pieces", "the limit is 2147483647", "deepest depth for this file is 30"}},
     {"DepthSeventeenWithARaisedLimit",
      {"--max-pieces", "199999", "-d", "17", "default.kvl"},
      0,
@@ -225,6 +274,23 @@ const ExitCase ExitCases[] = {
      {"-o", "no-such-folder/out.svg", "default.kvl"},
      1,
      {"no-such-folder/out.svg: cannot write"}},
+    // Said before a curve of 2^30 pieces is drawn, and a full disk ends its walk at the first write.
+    {"MissingFolderBeforeDrawing",
+     {"--max-pieces", "2147483647", "-d", "30", "-o", "no-such-folder/out.png", "tent.kvl"},
+     1,
+     {"no-such-folder/out.png: cannot write: No such file or directory"}},
+    {"FullDiskEndsTheWalk",
+     {"--max-pieces", "2147483647", "-d", "30", "--format", "svg", "-o", "full", "tent.kvl"},
+     1,
+     {"full: cannot write: No space left on device"}},
+    {"FullDiskPdf",
+     {"--max-pieces", "2147483647", "-d", "30", "--format", "pdf", "-o", "full", "tent.kvl"},
+     1,
+     {"full: cannot write: No space left on device"}},
+    {"FullDiskPng",
+     {"--format", "png", "-o", "full", "tent.kvl"},
+     1,
+     {"full: cannot write: No space left on device"}},
     {"StandardOutputWithoutFormat",
      {"-o", "-", "default.kvl"},
      2,
@@ -292,7 +358,7 @@ const ExitCase ExitCases[] = {
      0,
      {},
      "{\n  \"segments\": 4,\n  \"replaced\": 0,\n  \"depth\": 2,\n  \"pieces\": 4,\n"
-     "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 3.1949899687775102,\n"
+     "  \"similarity_dimension\": 1,\n  \"plane_filling\": false,\n  \"length\": 3.1949899687775103,\n"
      "  \"self_contact\": \"crossing\",\n  \"first_contact\": {\"pieces\": [0, 2], \"point\": [0.125, "
      "0.125]},\n"
      "  \"bounds\": [0, -0.25, 1, 0.5],\n  \"boundary\": null,\n  \"tile_area\": null,\n"
@@ -302,7 +368,7 @@ const ExitCase ExitCases[] = {
      0,
      {},
      "{\n  \"segments\": 2,\n  \"replaced\": 2,\n  \"depth\": 3,\n  \"pieces\": 8,\n"
-     "  \"similarity_dimension\": 2,\n  \"plane_filling\": true,\n  \"length\": 2.8284271247461901,\n"
+     "  \"similarity_dimension\": 2,\n  \"plane_filling\": true,\n  \"length\": 2.8284271247461903,\n"
      "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [-0.25, 0, 1.25, 0.75],\n"
      "  \"boundary\": {\"lengths\": [2, 4, 8, 16, 30, 56, 102, 184, 292, 444, 648, 940, 1336, 1908, 2688, "
      "3820, "
@@ -358,7 +424,7 @@ TEST_F(RenderProgram, InfoNumbersKeepTheirPointInAGermanLocale) {
     Env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
     Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     const std::string Out = Run({"--info", "-o", "eight.png", "figure-eight.kvl"}, Env, {}).Out;
-    EXPECT_NE(Out.find("\"length\": 3.1949899687775102,"), std::string::npos) << Out;
+    EXPECT_NE(Out.find("\"length\": 3.1949899687775103,"), std::string::npos) << Out;
     EXPECT_NE(Out.find("\"bounds\": [0, -0.25, 1, 0.5]"), std::string::npos) << Out;
 }
 
@@ -479,8 +545,8 @@ TEST_F(RenderProgram, DetailOfALineThatDoesNotShrinkIsTheDepthsPictureWithANote)
     EXPECT_EQ(Contents("line-detail.svg"), Contents("line.svg"));
 }
 
-// Without QT_QPA_PLATFORM and without a display the program still paints: a picture of exactly the asked
-// size in the two asked colours.
+// Asked for a platform that needs a display, and without one, the program still paints: a picture of
+// exactly the asked size in the two asked colours.
 TEST_F(RenderProgram, PngHasTheRequestedSizeAndColours) {
     const RunResult R = Run({"--size", "240x160", "--background", "#102030", "--color", "#C0FFEE", "--pen",
                              "0", "-d", "6", "--fit", "-o", "tent.png", "tent.kvl"},
@@ -585,19 +651,94 @@ INSTANTIATE_TEST_SUITE_P(RenderProgram, Pipes,
                                            PipeCase{"SvgInAJapaneseLocale", "svg", false, "ja_JP.UTF-8"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// The points and the summary are the same whatever the locale, down to the last digit.
-TEST_F(RenderProgram, NoLocaleReachesThePrintedNumbers) {
-    for (const QStringList& Args :
-         {QStringList{"--points", "-d", "4", "zigzag.kvl"}, QStringList{"zigzag.kvl"}}) {
-        const std::string InC = Run(Args).Out;
-        for (const char* Locale : {"de_DE.UTF-8", "ja_JP.UTF-8", "fr_FR.UTF-8"}) {
-            QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-            Env.insert(QStringLiteral("LC_ALL"), QLatin1String(Locale));
-            Env.insert(QStringLiteral("LANG"), QLatin1String(Locale));
-            EXPECT_EQ(Run(Args, Env, {}).Out, InC) << Locale;
-        }
-    }
+// Every output is the same whatever the user's locale, down to the last byte: Qt switches the C library
+// to it, so any number written with the C library's help would take a decimal comma.
+struct LocaleCase {
+    const char* Name;
+    std::vector<const char*> Args; // "OUT" stands for the output file, compared as well as standard output
+};
+
+void PrintTo(const LocaleCase& C, std::ostream* Os) {
+    *Os << C.Name;
 }
+
+const LocaleCase LocaleCases[] = {
+    {"Png", {"-d", "6", "--pen", "3", "--size", "300x200", "-o", "OUT.png", "zigzag.kvl"}},
+    {"Svg", {"-d", "6", "--fit", "--size", "301x203", "-o", "OUT.svg", "zigzag.kvl"}},
+    {"PdfInTheStore", {"-d", "6", "--size", "301x203", "-o", "OUT.pdf", "zigzag.kvl"}},
+    {"PdfBeyondTheStore",
+     {"--max-pieces", "262144", "-d", "18", "--size", "301x203", "--fit", "-o", "OUT.pdf",
+      "tent-reverse.kvl"}},
+    {"Points", {"--points", "-d", "4", "zigzag.kvl"}},
+    {"Info", {"--info", "-d", "4", "figure-eight.kvl"}},
+    {"Summary", {"zigzag.kvl"}},
+};
+
+class InEveryLocale : public RenderProgram, public ::testing::WithParamInterface<LocaleCase> {
+  protected:
+    // Each locale with the folder it was generated in (empty when the system has it), so a machine that
+    // lacks one still runs the test; a locale that cannot be generated is left out.
+    static void SetUpTestSuite() {
+        RenderProgram::SetUpTestSuite();
+        const std::string Was = std::setlocale(LC_ALL, nullptr);
+        for (const char* Name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ja_JP.UTF-8"}) {
+            if (std::setlocale(LC_ALL, Name) != nullptr) {
+                Available.emplace_back(QLatin1String(Name), QString());
+                continue;
+            }
+            const QString Folder = Path(QStringLiteral("locales"));
+            const QString Base = QString::fromLatin1(Name).section(QLatin1Char('.'), 0, 0);
+            QProcess Define;
+            Define.start(QStringLiteral("localedef"),
+                         {"-i", Base, "-f", "UTF-8", Folder + QLatin1Char('/') + QLatin1String(Name)});
+            if (QDir().mkpath(Folder) && Define.waitForFinished(-1) &&
+                Define.exitStatus() == QProcess::NormalExit && Define.exitCode() == 0)
+                Available.emplace_back(QLatin1String(Name), Folder);
+        }
+        std::setlocale(LC_ALL, Was.c_str());
+    }
+    static void TearDownTestSuite() {
+        Available.clear();
+        RenderProgram::TearDownTestSuite();
+    }
+    static std::vector<std::pair<QString, QString>> Available;
+};
+
+std::vector<std::pair<QString, QString>> InEveryLocale::Available;
+
+TEST_P(InEveryLocale, GivesTheSameBytesAsInC) {
+    const LocaleCase& C = GetParam();
+    const auto RunIn = [&](const QString& Locale, const QString& Folder) {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        for (const char* Var : {"LC_ALL", "LANG", "LC_NUMERIC"})
+            Env.insert(QLatin1String(Var), Locale);
+        if (!Folder.isEmpty())
+            Env.insert(QStringLiteral("LOCPATH"), Folder);
+        Env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
+        const QString Out = QStringLiteral("locale-") + QLatin1String(C.Name);
+        QStringList Args;
+        QString File;
+        for (const char* A : C.Args) {
+            Args << QString::fromUtf8(A).replace(QLatin1String("OUT"), Out);
+            if (QLatin1String(A).startsWith(QLatin1String("OUT")))
+                File = Args.back();
+        }
+        QFile::remove(Path(File));
+        const RunResult R = Run(Args, Env, {});
+        EXPECT_EQ(R.Status, 0) << Locale.toStdString() << ": " << R.Err;
+        EXPECT_EQ(R.Err, "") << Locale.toStdString();
+        return R.Out + (File.isEmpty() ? std::string() : Contents(File).toStdString());
+    };
+    const std::string InC = RunIn(QStringLiteral("C"), {});
+    ASSERT_FALSE(InC.empty());
+    for (const auto& [Locale, Folder] : Available)
+        EXPECT_TRUE(RunIn(Locale, Folder) == InC) << C.Name << " differs in " << Locale.toStdString();
+    if (Available.size() < 3)
+        std::cout << "[ NOTE     ] only " << Available.size() << " of 3 locales could be generated\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderProgram, InEveryLocale, ::testing::ValuesIn(LocaleCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every printed number reads back to exactly the extended real of the expansion.
 TEST_F(RenderProgram, PointsReadBackToTheSameExtendedReals) {
@@ -625,5 +766,226 @@ TEST_F(RenderProgram, PointsReadBackToTheSameExtendedReals) {
     }
     EXPECT_EQ(P, End);
 }
+
+// Both PDF writers, the one for curves in the store and the one beyond it, give the page the image's exact
+// size and the same document information.
+TEST_F(RenderProgram, EveryPdfHasTheExactPageAndTheSameInformation) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1700000000"));
+    for (const QStringList& Curve : {QStringList{"-d", "6", "tent.kvl"},
+                                     QStringList{"--max-pieces", "262144", "-d", "18", "tent-reverse.kvl"}}) {
+        const RunResult R = Run(Curve + QStringList{"--size", "301x631", "-o", "page.pdf"}, Env, {});
+        ASSERT_EQ(R.Status, 0) << R.Err;
+        const QByteArray Pdf = Contents("page.pdf");
+        EXPECT_TRUE(Pdf.contains("/MediaBox [0 0 225.75 473.25]")) << Curve.join(' ').toStdString();
+        EXPECT_TRUE(
+            Pdf.contains("<< /Creator (Kurvilon) /Producer (Kurvilon) /CreationDate (D:20231114221320Z) >>"))
+            << Curve.join(' ').toStdString();
+    }
+}
+
+// A SOURCE_DATE_EPOCH that is no whole number of seconds is said, not ignored.
+TEST_F(RenderProgram, SourceDateEpochMustBeWholeSeconds) {
+    for (const char* Epoch : {"abc", "1e9", "1700000000x", "-5", "1.5"}) {
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QLatin1String(Epoch));
+        const RunResult R = Run({"-o", "epoch.pdf", "tent.kvl"}, Env, {});
+        EXPECT_EQ(R.Status, 2) << Epoch;
+        EXPECT_NE(
+            R.Err.find(std::string("SOURCE_DATE_EPOCH '") + Epoch + "' is not a whole number of seconds"),
+            std::string::npos)
+            << R.Err;
+        EXPECT_FALSE(QFile::exists(Path("epoch.pdf"))) << Epoch;
+    }
+}
+
+#if defined(__linux__)
+// Writing to what already exists and is no regular file writes into it, and leaves it what it was: a
+// device, a FIFO, standard output by its name.
+TEST_F(RenderProgram, ATargetThatIsNoRegularFileIsWrittenInPlace) {
+    const QStringList Picture{"-d", "5", "--format", "svg", "tent.kvl"};
+    ASSERT_EQ(Run(Picture + QStringList{"-o", "plain.svg"}).Status, 0);
+    const std::string Plain = Contents("plain.svg").toStdString();
+
+    EXPECT_EQ(Run(Picture + QStringList{"-o", "/dev/stdout"}).Out, Plain);
+
+    const QByteArray Fifo = QFile::encodeName(Path("fifo.svg"));
+    ASSERT_EQ(::mkfifo(Fifo.constData(), 0600), 0);
+    std::string FromFifo;
+    std::thread Reader([&] {
+        QFile F(Path("fifo.svg"));
+        if (F.open(QIODevice::ReadOnly))
+            FromFifo = F.readAll().toStdString();
+    });
+    const RunResult R = Run(Picture + QStringList{"-o", "fifo.svg"});
+    Reader.join();
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(FromFifo, Plain);
+    struct stat Info {};
+    ASSERT_EQ(::stat(Fifo.constData(), &Info), 0);
+    EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+
+    // A null device of its own, where the system allows making one.
+    const QByteArray Null = QFile::encodeName(Path("null.png"));
+    if (::mknod(Null.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        EXPECT_EQ(Run({"-d", "5", "-o", "null.png", "tent.kvl"}).Status, 0);
+        ASSERT_EQ(::stat(Null.constData(), &Info), 0);
+        EXPECT_TRUE(S_ISCHR(Info.st_mode));
+    }
+}
+
+// Whatever state XDG_RUNTIME_DIR is in, Qt's complaints about it stay off standard error.
+TEST_F(RenderProgram, AnUnusableRuntimeFolderLeavesStandardErrorClean) {
+    const QString Open = Path("runtime-open"), Foreign = Path("runtime-foreign");
+    ASSERT_TRUE(QDir().mkpath(Open) && QDir().mkpath(Foreign));
+    ::chmod(QFile::encodeName(Open).constData(), 0777);
+    const bool Chowned = ::chown(QFile::encodeName(Foreign).constData(), 65534, 65534) == 0;
+    for (const QString& Folder : {QString(), Open, Path("runtime-missing"), Foreign}) {
+        if (Folder == Foreign && !Chowned)
+            continue;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!Folder.isEmpty())
+            Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder);
+        const RunResult R = Run({"-d", "3", "-o", "runtime.png", "tent.kvl"}, Env, {});
+        EXPECT_EQ(R.Status, 0) << Folder.toStdString();
+        EXPECT_EQ(R.Err, "") << Folder.toStdString();
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Out of memory (the address space held small): a message that names what could not be made, status 1,
+// no output. A sanitizer reserves far more address space than any such limit, so this runs without one.
+TEST_F(RenderProgram, RunningOutOfMemoryIsSaid) {
+    const struct {
+        const char* Limit; // kilobytes of address space
+        QStringList Args;
+        const char* Says;
+    } Cases[] = {
+        {"250000",
+         {"--max-pieces", "4194304", "-d", "22", "--info", "tent-reverse.kvl"},
+         "not enough memory for --info at depth 22"},
+        {"300000",
+         {"--size", "8000x8000", "-d", "4", "-o", "huge.png", "tent.kvl"},
+         "not enough memory for the 8000 x 8000 pixels of the image"},
+    };
+    for (const auto& C : Cases) {
+        QProcess P;
+        P.setWorkingDirectory(Scratch->path());
+        P.start(QStringLiteral("/bin/sh"),
+                QStringList{"-c",
+                            QStringLiteral("ulimit -v %1 && exec \"$0\" \"$@\"").arg(QLatin1String(C.Limit)),
+                            QStringLiteral(KURVILON_RENDER_EXE)} +
+                    C.Args);
+        ASSERT_TRUE(P.waitForFinished(-1));
+        const std::string Err = P.readAllStandardError().toStdString();
+        EXPECT_EQ(P.exitStatus(), QProcess::NormalExit) << Err;
+        EXPECT_EQ(P.exitCode(), 1) << Err;
+        EXPECT_NE(Err.find(C.Says), std::string::npos) << Err;
+        EXPECT_TRUE(P.readAllStandardOutput().isEmpty());
+        EXPECT_TRUE(
+            QDir(Scratch->path()).entryList({QStringLiteral("huge*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+#endif
+
+// --info refuses, before it starts, a curve that needs more memory than any test machine has.
+TEST_F(RenderProgram, InfoBeyondTheMachinesMemoryIsRefused) {
+    constexpr double Need = 1073741825.0 * 200; // the points of a depth-30 curve, at 200 bytes each
+    if (static_cast<double>(::sysconf(_SC_PHYS_PAGES)) * static_cast<double>(::sysconf(_SC_PAGESIZE)) > Need)
+        GTEST_SKIP() << "this machine could hold it";
+    const RunResult R = Run({"--max-pieces", "2147483647", "-d", "30", "--info", "tent.kvl"});
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_NE(R.Err.find("--info at depth 30 needs about "), std::string::npos) << R.Err;
+    EXPECT_NE(R.Err.find("for the 1073741825 points of tent.kvl, and this machine has "), std::string::npos)
+        << R.Err;
+    EXPECT_EQ(R.Out, "");
+}
+
+// What a terminal shows of a run whose standard error, and standard output when asked, is that terminal.
+struct TerminalRun {
+    int Status = -1;
+    std::string Screen;
+};
+
+TerminalRun RunOnTerminal(const QString& Folder, const QStringList& Args, bool OutputToo) {
+    TerminalRun Result;
+    const int Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) {
+        ADD_FAILURE() << "no terminal";
+        return Result;
+    }
+    const std::string Slave = ::ptsname(Master);
+    QProcess P;
+    P.setWorkingDirectory(Folder);
+    P.setChildProcessModifier([Slave, OutputToo] {
+        const int Fd = ::open(Slave.c_str(), O_RDWR | O_NOCTTY);
+        ::dup2(Fd, 2);
+        if (OutputToo)
+            ::dup2(Fd, 1);
+        ::close(Fd);
+    });
+    P.start(QStringLiteral(KURVILON_RENDER_EXE), Args);
+    P.closeWriteChannel();
+    char Buf[1 << 16];
+    for (bool Running = true;;) {
+        pollfd Fd{Master, POLLIN, 0};
+        if (::poll(&Fd, 1, 20) > 0) {
+            const ssize_t N = ::read(Master, Buf, sizeof Buf);
+            if (N > 0) {
+                Result.Screen.append(Buf, static_cast<std::size_t>(N));
+                continue;
+            }
+            if (!Running)
+                break;
+        } else if (!Running) {
+            break;
+        }
+        P.readAllStandardOutput();
+        Running = !P.waitForFinished(1);
+    }
+    ::close(Master);
+    Result.Status = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+    return Result;
+}
+
+// The progress on a terminal: it moves on through the analysis and the encoding that follow the points, a
+// message starts on a cleared line, and points printed on the same terminal are left alone by it.
+TEST_F(RenderProgram, ProgressOnATerminal) {
+    const TerminalRun Info = RunOnTerminal(
+        Scratch->path(), {"--max-pieces", "2097152", "-d", "21", "--info", "tent-reverse.kvl"}, false);
+    EXPECT_EQ(Info.Status, 0);
+    EXPECT_NE(Info.Screen.find("kurvilon-render: analysing the curve, "), std::string::npos) << Info.Screen;
+
+    const TerminalRun Full = RunOnTerminal(Scratch->path(),
+                                           {"--max-pieces", "4194304", "-d", "22", "--size", "3000x3000",
+                                            "--format", "png", "-o", "full", "tent-reverse.kvl"},
+                                           false);
+    EXPECT_EQ(Full.Status, 1);
+    ASSERT_NE(Full.Screen.find("kurvilon-render: encoding the image, "), std::string::npos) << Full.Screen;
+    EXPECT_NE(Full.Screen.find("\r\033[Kkurvilon-render: full: cannot write"), std::string::npos)
+        << Full.Screen;
+
+    const TerminalRun Points = RunOnTerminal(
+        Scratch->path(), {"--max-pieces", "524288", "-d", "19", "--points", "tent-reverse.kvl"}, true);
+    EXPECT_EQ(Points.Status, 0);
+    EXPECT_NE(Points.Screen.find("\r\n"), std::string::npos);
+    EXPECT_EQ(Points.Screen.find("kurvilon-render"), std::string::npos);
+}
+
+// A PNG or a PDF is not poured onto a terminal; an SVG, being text, is.
+TEST_F(RenderProgram, BinaryPicturesAreNotWrittenToATerminal) {
+    for (const char* Format : {"png", "pdf"}) {
+        const TerminalRun R =
+            RunOnTerminal(Scratch->path(), {"--format", Format, "-o", "-", "tent.kvl"}, true);
+        EXPECT_EQ(R.Status, 2) << Format;
+        EXPECT_NE(R.Screen.find("is not written to a terminal"), std::string::npos) << R.Screen;
+        EXPECT_NE(R.Screen.find(Usage), std::string::npos) << R.Screen;
+    }
+    const TerminalRun Svg = RunOnTerminal(Scratch->path(), {"--format", "svg", "-o", "-", "tent.kvl"}, true);
+    EXPECT_EQ(Svg.Status, 0);
+    EXPECT_NE(Svg.Screen.find("<svg"), std::string::npos);
+}
+#endif
 
 } // namespace

@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 #include <cerrno>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -135,6 +141,39 @@ TEST(SaveGeneratorFile, AFailedSaveLeavesEverythingAsItWas) {
         EXPECT_EQ(ReadText(Root + "/old.kvl"), "old") << C.Name;
     }
 }
+
+#if defined(__linux__)
+// An existing target that is no regular file is written in place and stays what it was: a FIFO gives its
+// reader the file's bytes, a full device says the disk is full.
+TEST(SaveGeneratorFile, ATargetThatIsNoRegularFileIsWrittenInPlace) {
+    QTemporaryDir Dir;
+    const QString Fifo = Dir.filePath(QStringLiteral("fifo.kvl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    QByteArray Read;
+    std::thread Reader([&] {
+        QFile F(Fifo);
+        if (F.open(QIODevice::ReadOnly))
+            Read = F.readAll();
+    });
+    EXPECT_EQ(SaveGeneratorFile(Fifo, MixedGenerator()), std::nullopt);
+    Reader.join();
+    EXPECT_EQ(Read.toStdString(), Golden("mixed.kvl"));
+    struct stat Info {};
+    ASSERT_EQ(::stat(QFile::encodeName(Fifo).constData(), &Info), 0);
+    EXPECT_TRUE(S_ISFIFO(Info.st_mode));
+
+    // A full device of its own where the system allows making one, so that a fault cannot replace the
+    // system's.
+    const QString Full = Dir.filePath(QStringLiteral("full.kvl"));
+    if (::mknod(QFile::encodeName(Full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device can be made here";
+    const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Full, MixedGenerator());
+    ASSERT_TRUE(Failure.has_value());
+    EXPECT_EQ(Failure->Why, SaveFailure::Cause::DiskFull) << Failure->SystemText.toStdString();
+    ASSERT_EQ(::stat(QFile::encodeName(Full).constData(), &Info), 0);
+    EXPECT_TRUE(S_ISCHR(Info.st_mode));
+}
+#endif
 
 TEST(SaveGeneratorFile, AFailureNamesItsCause) {
     using Cause = SaveFailure::Cause;
