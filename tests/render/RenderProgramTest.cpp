@@ -362,7 +362,7 @@ const ExitCase ExitCases[] = {
      "  \"self_contact\": \"crossing\",\n  \"first_contact\": {\"pieces\": [0, 2], \"point\": [0.125, "
      "0.125]},\n"
      "  \"bounds\": [0, -0.25, 1, 0.5],\n  \"boundary\": null,\n  \"tile_area\": null,\n"
-     "  \"hull\": {\"area\": 0.4375, \"perimeter\": 2.6341577643113898}\n}\n"},
+     "  \"hull\": {\"area\": 0.4375, \"perimeter\": 2.63415776431139}\n}\n"},
     {"InfoOfTentAtDepth3",
      {"--info", "-d", "3", "tent.kvl"},
      0,
@@ -372,10 +372,10 @@ const ExitCase ExitCases[] = {
      "  \"self_contact\": \"none\",\n  \"first_contact\": null,\n  \"bounds\": [-0.25, 0, 1.25, 0.75],\n"
      "  \"boundary\": {\"lengths\": [2, 4, 8, 16, 30, 56, 102, 184, 292, 444, 648, 940, 1336, 1908, 2688, "
      "3820, "
-     "5368], \"polynomial\": null, \"growth\": 1.4052356020942408, \"dimension\": 0.98162406655414499, "
+     "5368], \"polynomial\": null, \"growth\": 1.405235602094241, \"dimension\": 0.981624066554145, "
      "\"exact\": false},\n"
-     "  \"tile_area\": null,\n  \"hull\": {\"area\": 2.1874999999818101, \"perimeter\": "
-     "5.6213203435390631}\n}\n"},
+     "  \"tile_area\": null,\n  \"hull\": {\"area\": 2.18749999998181, \"perimeter\": "
+     "5.621320343539063}\n}\n"},
 };
 
 class ExitStatus : public RenderProgram, public ::testing::WithParamInterface<ExitCase> {};
