@@ -51,21 +51,22 @@ class UnitWalkCheck {
         const int L = DirectionCount(Kind);
         Prepare(Kind, Dirs, false);
         LatticeVector At{};
+        Point* P = &Touch(At);
         int In = -1; // the slot the walk came in by; none at the start
         for (const std::uint8_t D : Dirs) {
-            Point& P = Touch(At);
-            if (P.Mask & (1u << D))
+            if (P->Mask & (1u << D))
                 return false;
             if (In >= 0) {
-                for (int i = 0; i < P.Count; ++i)
-                    if (Crosses(L, P.Pass[i] & 15, P.Pass[i] >> 4, In, D))
+                for (int i = 0; i < P->Count; ++i)
+                    if (Crosses(L, P->Pass[i] & 15, P->Pass[i] >> 4, In, D))
                         return false;
-                P.Pass[P.Count++] = static_cast<std::uint8_t>(In | (D << 4));
+                P->Pass[P->Count++] = static_cast<std::uint8_t>(In | (D << 4));
             }
-            P.Mask |= static_cast<std::uint8_t>(1u << D);
+            P->Mask |= static_cast<std::uint8_t>(1u << D);
             At = Add(At, Units[D]);
-            In = (D + L / 2) % L;
-            Touch(At).Mask |= static_cast<std::uint8_t>(1u << In);
+            In = Opposite[D];
+            P = &Touch(At);
+            P->Mask |= static_cast<std::uint8_t>(1u << In);
         }
         return true;
     }
@@ -110,7 +111,7 @@ class UnitWalkCheck {
         Point Value;
     };
     // A grid is used while it has at most this many points per piece of the walk.
-    static constexpr std::int64_t GridPerPiece = 16;
+    static constexpr std::int64_t GridPerPiece = 64;
 
     static void Mark(Point& P, int Slot) {
         if (P.Mask & (1u << Slot))
@@ -160,8 +161,11 @@ class UnitWalkCheck {
 
     // Makes room for the walk (turned any quarter turn when Symmetric) and forgets the last one.
     void Prepare(LatticeKind Kind, std::span<const std::uint8_t> Dirs, bool Symmetric) {
-        for (int D = 0; D < DirectionCount(Kind); ++D)
+        const int L = DirectionCount(Kind);
+        for (int D = 0; D < L; ++D) {
             Units[static_cast<std::size_t>(D)] = UnitVector(Kind, D);
+            Opposite[static_cast<std::size_t>(D)] = static_cast<std::uint8_t>((D + L / 2) % L);
+        }
         LatticeVector At{};
         MinA = MinB = MaxA = MaxB = 0;
         for (const std::uint8_t D : Dirs) {
@@ -207,6 +211,7 @@ class UnitWalkCheck {
     std::int64_t Width = 0;
     std::int64_t Reach = 0;
     std::array<LatticeVector, 6> Units{};
+    std::array<std::uint8_t, 6> Opposite{};
 };
 
 TFPoint ToPoint(LatticeKind Kind, LatticeVector P) {
@@ -223,12 +228,14 @@ class Examiner {
     // Depths From..CheckDepth; the search has done depth 1 already.
     CurveFacts Examine(const LatticeWalk& Walk, int CheckDepth, int From) {
         CurveFacts Facts;
+        DirsDepth = 0;
         const LatticeVector E = EndPoint(Walk);
         if (E == LatticeVector{})
             return Facts;
         if (AllSidesForward(Walk)) {
             for (int Depth = From; Depth <= CheckDepth; ++Depth) {
                 UnitCurve(Walk, Depth, Dirs);
+                DirsDepth = Depth;
                 if (!Check.SelfAvoiding(Walk.Kind, Dirs))
                     return Facts;
             }
@@ -246,21 +253,28 @@ class Examiner {
             }
         }
         Facts.SelfAvoiding = true;
+        if (AllSidesForward(Walk) && DirsDepth != CheckDepth) {
+            UnitCurve(Walk, CheckDepth, Dirs);
+            DirsDepth = CheckDepth;
+        }
         Facts.PlaneFilling = Norm(Walk.Kind, E) == Walk.Segments();
         if (Facts.PlaneFilling && Walk.Kind == LatticeKind::Square && AllSidesForward(Walk)) {
-            // Near: within the length of a piece of the depth two levels up, N^((K - 2) / 2) steps.
+            // Near: within the length of a piece of the curve at depth 2, sqrt(N)^(K - 2) steps.
             std::int64_t RadiusSquared = 1;
             for (int d = 2; d < CheckDepth; ++d)
                 RadiusSquared *= Walk.Segments();
-            UnitCurve(Walk, CheckDepth, Dirs);
             Facts.Perfect = Check.FourCopiesCover(Dirs, RadiusSquared);
         }
         return Facts;
     }
 
+    // The pieces of the last walk with all sides forward that passed Examine, at its check depth.
+    const std::vector<std::uint8_t>& UnitCurveAtCheckDepth() { return Dirs; }
+
   private:
     UnitWalkCheck Check;
     std::vector<std::uint8_t> Dirs;
+    int DirsDepth = 0;
     std::vector<TFPoint> Points;
 };
 
@@ -487,7 +501,8 @@ class Enumerator {
         ++Totals.Found;
         SearchFind Find;
         Find.Walk = Walk;
-        Find.Key = ShapeKey(Walk, Q.CheckDepth).value_or(std::string());
+        Find.Key = AllSidesForward(Walk) ? ShapeKeyOfUnitCurve(Q.Kind, N, Check.UnitCurveAtCheckDepth())
+                                         : ShapeKey(Walk, Q.CheckDepth).value_or(std::string());
         Find.Facts = Facts;
         // Every segment is one step, 1 / sqrt(Norm(E)) of the chord: N r^D = 1 in closed form.
         const std::int64_t Chord = Norm(Q.Kind, EndPoint(Walk));

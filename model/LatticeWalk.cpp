@@ -96,25 +96,41 @@ namespace {
 // copy turned by Steps[j] more.
 class UnitExpansion {
   public:
-    UnitExpansion(const LatticeWalk& Walk, std::vector<std::uint8_t>& Out)
-        : Walk(Walk), L(DirectionCount(Walk.Kind)), Out(Out) {}
-
-    void Emit(int Levels, int Rotation, int Order) {
-        if (Levels == 0) {
-            Out.push_back(static_cast<std::uint8_t>(Rotation));
-            return;
-        }
-        const int N = Walk.Segments();
+    UnitExpansion(const LatticeWalk& Walk, std::uint8_t* Out) : N(Walk.Segments()), Out(Out) {
+        const int L = DirectionCount(Walk.Kind);
+        for (int r = 0; r < L; ++r)
+            for (int s = 0; s < L; ++s)
+                Sum[static_cast<std::size_t>(r)][static_cast<std::size_t>(s)] =
+                    static_cast<std::uint8_t>((r + s) % L);
         for (int m = 0; m < N; ++m) {
-            const int j = Order == 1 ? m : N - 1 - m;
-            Emit(Levels - 1, (Rotation + Walk.Steps[j] % L + L) % L, Order * Walk.Attrs[j].Order);
+            const auto j = static_cast<std::size_t>(N - 1 - m);
+            Forward[static_cast<std::size_t>(m)] =
+                static_cast<std::uint8_t>(((Walk.Steps[static_cast<std::size_t>(m)] % L) + L) % L);
+            Backward[static_cast<std::size_t>(m)] = static_cast<std::uint8_t>(((Walk.Steps[j] % L) + L) % L);
+            ForwardOrder[static_cast<std::size_t>(m)] = Walk.Attrs[static_cast<std::size_t>(m)].Order;
+            BackwardOrder[static_cast<std::size_t>(m)] = Walk.Attrs[j].Order;
         }
     }
 
+    void Emit(int Levels, int Rotation, int Order) {
+        const std::uint8_t* Steps = Order == 1 ? Forward.data() : Backward.data();
+        const std::uint8_t* Turned = Sum[static_cast<std::size_t>(Rotation)].data();
+        if (Levels == 1) {
+            for (int m = 0; m < N; ++m)
+                *Out++ = Turned[Steps[m]];
+            return;
+        }
+        const int* Orders = Order == 1 ? ForwardOrder.data() : BackwardOrder.data();
+        for (int m = 0; m < N; ++m)
+            Emit(Levels - 1, Turned[Steps[m]], Order * Orders[m]);
+    }
+
   private:
-    const LatticeWalk& Walk;
-    int L;
-    std::vector<std::uint8_t>& Out;
+    int N;
+    std::uint8_t* Out;
+    std::array<std::array<std::uint8_t, 6>, 6> Sum{};
+    std::array<std::uint8_t, MaxSegments> Forward{}, Backward{};
+    std::array<int, MaxSegments> ForwardOrder{}, BackwardOrder{};
 };
 
 // The recursion of the expansion in exact arithmetic: the copy on A-B of the given attribute, Levels deep,
@@ -163,8 +179,14 @@ class ExactExpansion {
 } // namespace
 
 void UnitCurve(const LatticeWalk& Walk, int Depth, std::vector<std::uint8_t>& Out) {
-    Out.clear();
-    UnitExpansion(Walk, Out).Emit(Depth, 0, 1);
+    std::size_t Pieces = 1;
+    for (int d = 0; d < Depth; ++d)
+        Pieces *= static_cast<std::size_t>(Walk.Segments());
+    Out.resize(Pieces);
+    if (Depth == 0)
+        Out[0] = 0;
+    else
+        UnitExpansion(Walk, Out.data()).Emit(Depth, 0, 1);
 }
 
 std::optional<std::vector<LatticeVector>> ExactCurve(const LatticeWalk& Walk, int Depth) {

@@ -75,60 +75,76 @@ bool AsTurns(LatticeKind Kind, const std::vector<LatticeVector>& Pieces, std::ve
 
 } // namespace
 
+namespace {
+
+std::string KeyText(LatticeKind Kind, int Segments, std::uint64_t Hash) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%c%d-%016llx", Kind == LatticeKind::Triangular ? 'T' : 'S', Segments,
+                  static_cast<unsigned long long>(Hash));
+    return Text;
+}
+
+// Turns from the first piece: one curve, one text, whatever the walk's turn. The reversed form, turned to
+// start along its own first piece, has the turns in the other order less the last one; mirroring negates
+// each turn.
+std::uint64_t HashOfTurns(int L, const std::vector<std::uint8_t>& Turns) {
+    std::vector<std::uint8_t> Back(Turns.size());
+    for (std::size_t i = 0; i < Turns.size(); ++i)
+        Back[i] = static_cast<std::uint8_t>((Turns[Turns.size() - 1 - i] - Turns.back() + L) % L);
+    const auto Negate = [L](std::uint8_t T) { return static_cast<std::uint8_t>((L - T) % L); };
+    using TurnForm = Form<std::uint8_t, decltype(Negate)>;
+    const TurnForm Forms[4] = {{&Turns, false, false, Negate},
+                               {&Turns, true, false, Negate},
+                               {&Back, false, false, Negate},
+                               {&Back, true, false, Negate}};
+    const TurnForm& Best = FirstOf(Forms);
+    Fnv Hash;
+    for (std::size_t i = 0; i < Best.size(); ++i)
+        Hash.Byte(Best[i]);
+    return Hash.Value();
+}
+
+} // namespace
+
+std::string ShapeKeyOfUnitCurve(LatticeKind Kind, int Segments, std::vector<std::uint8_t> Directions) {
+    const int L = DirectionCount(Kind);
+    const int Start = Directions.front();
+    for (std::uint8_t& D : Directions)
+        D = static_cast<std::uint8_t>((D - Start + L) % L);
+    return KeyText(Kind, Segments, HashOfTurns(L, Directions));
+}
+
 std::optional<std::string> ShapeKey(const LatticeWalk& Walk, int Depth) {
-    const int L = DirectionCount(Walk.Kind);
     if (Walk.Segments() < 1 || EndPoint(Walk) == LatticeVector{})
         return std::nullopt;
-    // Most curves are walks of unit steps, written as turns from their first piece: one curve, one text,
-    // whatever the walk's turn. The reversed form, turned to start along its own first piece, has the
-    // turns of the other order less the last one; mirroring negates each turn.
-    std::vector<std::uint8_t> Turns;
+    if (std::all_of(Walk.Attrs.begin(), Walk.Attrs.begin() + Walk.Segments(),
+                    [](TSegAttr A) { return A.Side == 1; })) {
+        std::vector<std::uint8_t> Directions;
+        UnitCurve(Walk, Depth, Directions);
+        return ShapeKeyOfUnitCurve(Walk.Kind, Walk.Segments(), std::move(Directions));
+    }
+    // Mirrored copies: the exact curve, as turns when its pieces are all one length.
+    const std::optional<std::vector<LatticeVector>> Curve = ExactCurve(Walk, Depth);
+    if (!Curve)
+        return std::nullopt;
     std::vector<LatticeVector> Pieces;
-    bool Unit = std::all_of(Walk.Attrs.begin(), Walk.Attrs.begin() + Walk.Segments(),
-                            [](TSegAttr A) { return A.Side == 1; });
-    if (Unit) {
-        UnitCurve(Walk, Depth, Turns);
-        const int Start = Turns.front();
-        for (std::uint8_t& T : Turns)
-            T = static_cast<std::uint8_t>((T - Start + L) % L);
-    } else {
-        const std::optional<std::vector<LatticeVector>> Curve = ExactCurve(Walk, Depth);
-        if (!Curve)
-            return std::nullopt;
-        for (std::size_t i = 1; i < Curve->size(); ++i)
-            Pieces.push_back(Subtract((*Curve)[i], (*Curve)[i - 1]));
-        Unit = AsTurns(Walk.Kind, Pieces, Turns);
-    }
+    for (std::size_t i = 1; i < Curve->size(); ++i)
+        Pieces.push_back(Subtract((*Curve)[i], (*Curve)[i - 1]));
+    std::vector<std::uint8_t> Turns;
+    if (AsTurns(Walk.Kind, Pieces, Turns))
+        return KeyText(Walk.Kind, Walk.Segments(), HashOfTurns(DirectionCount(Walk.Kind), Turns));
+    const auto Conj = [Kind = Walk.Kind](LatticeVector P) { return Conjugate(Kind, P); };
+    using PieceForm = Form<LatticeVector, decltype(Conj)>;
+    const PieceForm Forms[4] = {{&Pieces, false, false, Conj},
+                                {&Pieces, true, false, Conj},
+                                {&Pieces, false, true, Conj},
+                                {&Pieces, true, true, Conj}};
+    const PieceForm& Best = FirstOf(Forms);
     Fnv Hash;
-    if (Unit) {
-        std::vector<std::uint8_t> Back(Turns.size());
-        for (std::size_t i = 0; i < Turns.size(); ++i)
-            Back[i] = static_cast<std::uint8_t>((Turns[Turns.size() - 1 - i] - Turns.back() + L) % L);
-        const auto Negate = [L](std::uint8_t T) { return static_cast<std::uint8_t>((L - T) % L); };
-        using TurnForm = Form<std::uint8_t, decltype(Negate)>;
-        const TurnForm Forms[4] = {{&Turns, false, false, Negate},
-                                   {&Turns, true, false, Negate},
-                                   {&Back, false, false, Negate},
-                                   {&Back, true, false, Negate}};
-        const TurnForm& Best = FirstOf(Forms);
-        for (std::size_t i = 0; i < Best.size(); ++i)
-            Hash.Byte(Best[i]);
-    } else {
-        const auto Conj = [Kind = Walk.Kind](LatticeVector P) { return Conjugate(Kind, P); };
-        using PieceForm = Form<LatticeVector, decltype(Conj)>;
-        const PieceForm Forms[4] = {{&Pieces, false, false, Conj},
-                                    {&Pieces, true, false, Conj},
-                                    {&Pieces, false, true, Conj},
-                                    {&Pieces, true, true, Conj}};
-        const PieceForm& Best = FirstOf(Forms);
-        Hash.Byte(0xFF); // keeps these apart from the texts of turns
-        for (std::size_t i = 0; i < Best.size(); ++i) {
-            Hash.Word(Best[i].A);
-            Hash.Word(Best[i].B);
-        }
+    Hash.Byte(0xFF); // keeps these apart from the texts of turns
+    for (std::size_t i = 0; i < Best.size(); ++i) {
+        Hash.Word(Best[i].A);
+        Hash.Word(Best[i].B);
     }
-    char Text[64];
-    std::snprintf(Text, sizeof Text, "%c%d-%016llx", Walk.Kind == LatticeKind::Triangular ? 'T' : 'S',
-                  Walk.Segments(), static_cast<unsigned long long>(Hash.Value()));
-    return std::string(Text);
+    return KeyText(Walk.Kind, Walk.Segments(), Hash.Value());
 }
