@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Progress.h"
 
+#include <utility>
+
 #if defined(_WIN32)
 #include <io.h>
 #define KURVILON_ISATTY _isatty
@@ -16,9 +18,9 @@ namespace {
 constexpr std::chrono::milliseconds UpdateEvery(250);
 } // namespace
 
-Progress::Progress(std::FILE* Err, std::int64_t Total)
+Progress::Progress(std::FILE* Err, std::int64_t Total, Describer Describe)
     : Err(Err), Shown(KURVILON_ISATTY(KURVILON_FILENO(Err)) != 0 && Total > 0), Total(Total),
-      Next(std::chrono::steady_clock::now() + UpdateEvery) {}
+      Describe(std::move(Describe)), Next(std::chrono::steady_clock::now() + UpdateEvery) {}
 
 Progress::~Progress() {
     const std::lock_guard<std::mutex> Hold(Printing);
@@ -39,8 +41,12 @@ void Progress::Advance(std::int64_t Points) {
     if (Now < Next)
         return;
     Next = Now + UpdateEvery;
-    const int Percent = static_cast<int>(SoFar * 100 / Total);
-    std::fprintf(Err, "\rkurvilon-render: %d %% of the points", Percent > 100 ? 100 : Percent);
+    if (Describe) {
+        std::fprintf(Err, "\rkurvilon-render: %s\033[K", Describe(SoFar, Total).c_str());
+    } else {
+        const int Percent = static_cast<int>(SoFar * 100 / Total);
+        std::fprintf(Err, "\rkurvilon-render: %d %% of the points", Percent > 100 ? 100 : Percent);
+    }
     std::fflush(Err);
     Printed = true;
 }

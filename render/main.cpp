@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveRender.h"
 #include "RenderOptions.h"
+#include "SearchCommand.h"
 
 #include <QGuiApplication>
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     QStringList Arguments;
     for (int I = 0; I < argc; ++I)
         Arguments << QString::fromLocal8Bit(argv[I]);
+    if (IsSearchCommand(Arguments))
+        return RunSearchCommand(argc, argv, Arguments, stdout, stderr);
     const ParsedArguments Parsed = ParseRenderArguments(Arguments);
     switch (Parsed.Outcome) {
     case ParseOutcome::Help:
