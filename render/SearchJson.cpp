@@ -18,7 +18,10 @@ std::string Number(Real V) {
 }
 
 std::string Quoted(std::string_view Text) {
-    return "\"" + std::string(Text) + "\"";
+    std::string Out(1, '"');
+    Out.append(Text);
+    Out.push_back('"');
+    return Out;
 }
 
 std::string WalkJson(const LatticeWalk& Walk) {
