@@ -38,7 +38,9 @@ void AddFind(SearchResult& Result, const SearchFind& Find) {
     Like.Key = Find.Key;
     Like.Facts = Find.Facts;
     Like.Dimension = Find.Dimension;
-    AddWalk(ShapeFor(Result, Like), Find.Walk);
+    ShapeResult& Shape = ShapeFor(Result, Like);
+    Shape.Facts.Perfect = Shape.Facts.Perfect || Find.Facts.Perfect;
+    AddWalk(Shape, Find.Walk);
 }
 
 SearchResult SearchShapes(const SearchQuery& Query,
@@ -91,6 +93,7 @@ MergedResult MergeResults(const std::vector<SearchResult>& Shards) {
         Merged.Complete = Merged.Complete && Part.Complete;
         for (const ShapeResult& Shape : Part.Shapes) {
             ShapeResult& Into = ShapeFor(Merged, Shape);
+            Into.Facts.Perfect = Into.Facts.Perfect || Shape.Facts.Perfect;
             for (const LatticeWalk& Walk : Shape.Walks)
                 AddWalk(Into, Walk);
         }

@@ -14,7 +14,7 @@
 struct ShapeResult {
     std::string Key;
     std::vector<LatticeWalk> Walks; // in WalkLess order
-    CurveFacts Facts;
+    CurveFacts Facts;               // Perfect when one of the walks is: it depends on where the curve starts
     Real Dimension = 0;
 
     friend bool operator==(const ShapeResult&, const ShapeResult&) = default;
