@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Progress.h"
 
+#include <utility>
+
 #if defined(_WIN32)
 #include <io.h>
 #define KURVILON_ISATTY _isatty
@@ -33,9 +35,9 @@ bool Progress::SameTerminal(std::FILE* A, std::FILE* B) {
 #endif
 }
 
-Progress::Progress(std::FILE* Err, std::int64_t Total, bool Quiet)
+Progress::Progress(std::FILE* Err, std::int64_t Total, bool Quiet, Describer Describe)
     : Err(Err), OnTerminal(!Quiet && IsTerminal(Err)), Counted(OnTerminal && Total > 0), Total(Total),
-      Next(std::chrono::steady_clock::now() + UpdateEvery) {}
+      Describe(std::move(Describe)), Next(std::chrono::steady_clock::now() + UpdateEvery) {}
 
 Progress::~Progress() {
     EndStep();
@@ -53,8 +55,12 @@ void Progress::Advance(std::int64_t Points) {
     if (Now < Next)
         return;
     Next = Now + UpdateEvery;
-    const int Percent = static_cast<int>(SoFar * 100 / Total);
-    std::fprintf(Err, "\rkurvilon-render: %d %% of the points", Percent > 100 ? 100 : Percent);
+    if (Describe) {
+        std::fprintf(Err, "\rkurvilon-render: %s\033[K", Describe(SoFar, Total).c_str());
+    } else {
+        const int Percent = static_cast<int>(SoFar * 100 / Total);
+        std::fprintf(Err, "\rkurvilon-render: %d %% of the points", Percent > 100 ? 100 : Percent);
+    }
     std::fflush(Err);
     Printed = true;
 }

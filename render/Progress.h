@@ -8,18 +8,22 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <stop_token>
 #include <thread>
+#include <string>
 
 // How far a long run is, shown on a terminal as one line that is rewritten a few times a second: the share
 // of the points done, then the step that counts no points (the analysis, the encoding) with its seconds.
 // Silent when the stream is not a terminal.
 class Progress {
   public:
+    // The line's text from the amount done and the total; the share of the points unless told otherwise.
+    using Describer = std::function<std::string(std::int64_t Done, std::int64_t Total)>;
     // Total is the number of points all passes over the curve hand on together. Quiet keeps the line away,
     // for output that goes to the same terminal.
-    Progress(std::FILE* Err, std::int64_t Total, bool Quiet = false);
+    Progress(std::FILE* Err, std::int64_t Total, bool Quiet = false, Describer Describe = {});
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
     // Clears the line.
@@ -43,6 +47,7 @@ class Progress {
     bool OnTerminal;
     bool Counted;
     std::int64_t Total;
+    Describer Describe;
     std::atomic<std::int64_t> Done{0};
     std::mutex Printing; // held by the one thread that updates the line
     bool Printed = false;

@@ -2,6 +2,7 @@
 #include "CurveRender.h"
 #include "PdfPageStream.h"
 #include "RenderOptions.h"
+#include "SearchCommand.h"
 
 #include <QGuiApplication>
 
@@ -51,6 +52,9 @@ int main(int argc, char* argv[]) {
     QStringList Arguments;
     for (int I = 0; I < argc; ++I)
         Arguments << QString::fromLocal8Bit(argv[I]);
+    QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
+    if (IsSearchCommand(Arguments))
+        return RunSearchCommand(argc, argv, Arguments, stdout, stderr);
     ParsedArguments Parsed = ParseRenderArguments(Arguments);
     if (Parsed.Outcome == ParseOutcome::Render) {
         Parsed.Error = RefusedHere(Parsed.Options);
@@ -76,7 +80,6 @@ int main(int argc, char* argv[]) {
     // Painting a picture needs a GUI application object, never a screen, so it runs on the offscreen
     // platform whatever the environment asks for: a headless machine or a display Qt cannot reach. Points
     // and the summary need neither.
-    QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
     std::optional<QGuiApplication> App;
     if (Parsed.Options.Format != OutputFormat::None) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

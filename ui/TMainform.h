@@ -25,6 +25,7 @@
 
 class BevelPanel;
 class CurveInfoWindow;
+class CurveSearchWindow;
 class DialogSeam;
 class HelpWindow;
 class ImageView;
@@ -120,6 +121,7 @@ class TMainform : public QMainWindow {
     std::unique_ptr<ViewMenu> PopupView;
     HelpWindow* Help = nullptr;           // made when first asked for
     CurveInfoWindow* CurveInfo = nullptr; // made when first asked for
+    CurveSearchWindow* CurveSearch = nullptr; // made when first asked for
 
     // Commands and operations.
     void InitData();
@@ -178,6 +180,10 @@ class TMainform : public QMainWindow {
     // 曲線の情報: opens the window of the curve's facts, which follows the generator and the depth.
     void ShowCurveInfo();
     void CurveInfoChanged();
+    // 曲線を探す: opens the search window; a shape opened there replaces the generator, unnamed, as one
+    // step of the history, as 初期化 does.
+    void ShowCurveSearch();
+    void OpenSearchedGenerator(const Generator& Found);
     void SavePictureClick();
     // The depth of the live curve: the last depth button's, lowered to the deepest depth offered; before
     // any button, the deepest offered depth of at most LiveStartPieces pieces.

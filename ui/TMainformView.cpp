@@ -2,6 +2,7 @@
 #include "TMainform.h"
 
 #include "CurveInfoWindow.h"
+#include "CurveSearchWindow.h"
 #include "HelpWindow.h"
 #include "ImageView.h"
 #include "LiveCurve.h"
@@ -123,6 +124,25 @@ void TMainform::ShowCurveInfo() {
     CurveInfoChanged();
     CurveInfo->raise();
     CurveInfo->activateWindow();
+}
+
+void TMainform::ShowCurveSearch() {
+    if (!CurveSearch) {
+        CurveSearch = new CurveSearchWindow(this);
+        connect(CurveSearch, &CurveSearchWindow::OpenGenerator, this, &TMainform::OpenSearchedGenerator);
+    }
+    CurveSearch->show();
+    CurveSearch->raise();
+    CurveSearch->activateWindow();
+}
+
+void TMainform::OpenSearchedGenerator(const Generator& Found) {
+    const Generator Before = Gen;
+    const QString FileBefore = FileName;
+    ResetAll();
+    Gen = Found;
+    DrawEditor();
+    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
 }
 
 void TMainform::CurveInfoChanged() {

@@ -48,6 +48,7 @@ void ViewMenu::Build() {
     Command(Root, QStringLiteral("図を保存…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [this] { Window.SavePictureClick(); });
     Command(Root, QStringLiteral("曲線の情報…"), QKeySequence(Qt::Key_I), [this] { Window.ShowCurveInfo(); });
+    Command(Root, QStringLiteral("曲線を探す…"), QKeySequence(Qt::Key_F), [this] { Window.ShowCurveSearch(); });
     Command(Root, QStringLiteral("キーとマウスの操作…"), QKeySequence(Qt::Key_F1),
             [this] { Window.ShowHelp(); });
 }
