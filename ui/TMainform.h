@@ -37,7 +37,6 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
-class QWheelEvent;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -111,11 +110,9 @@ class TMainform : public QMainWindow {
     CurveInfoWindow* CurveInfo = nullptr; // made when first asked for
 
     // Commands and operations.
+    // The controls and both pictures as at start-up, in edit mode; the document starts anew by itself.
     void ResetAll();
-    void SpeedButton1Click(QAbstractButton* Sender);
-    void SBEditClick();
     void SBInitClick();
-    void BBCloseClick();
     void DrawEditor();
 
     // The picture settings' controls.
@@ -125,16 +122,9 @@ class TMainform : public QMainWindow {
 
     // Editing gestures (TMainformEditing.cpp).
     void HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const;
-    void Img1MouseDown(QMouseEvent* Event);
-    void Img1MouseMove(QMouseEvent* Event);
-    void Img1MouseUp(QMouseEvent* Event);
     void ImDeletePointClick();
     void N1Click(QAction* Sender);
     void PopupMenu2Popup();
-    // A double click on a vertex opens the coordinate dialog for it.
-    void Img1MouseDoubleClick(QMouseEvent* Event);
-    // Moves vertex Index to the typed coordinates as one step; the refusal shown in the dialog otherwise.
-    QString TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y);
     // Where the mouse places vertices, from the view options: the nearest lattice point, or with kind
     // None the pointer itself.
     Lattice SnapLattice() const { return Lattice{Options.SnapLattice, Options.SnapDivision}; }
@@ -173,6 +163,16 @@ class TMainform : public QMainWindow {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    void SpeedButton1Click(QAbstractButton* Sender);
+    void SBEditClick();
+    void BBCloseClick();
+    void Img1MouseDown(QMouseEvent* Event);
+    void Img1MouseMove(QMouseEvent* Event);
+    void Img1MouseUp(QMouseEvent* Event);
+    // A double click on a vertex opens the coordinate dialog for it.
+    void Img1MouseDoubleClick(QMouseEvent* Event);
+    // Moves vertex Index to the typed coordinates as one step; the refusal shown in the dialog otherwise.
+    QString TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y);
     void FormCreate(const QStringList& Arguments);
     void InitData();
     void FormResize();

@@ -58,7 +58,7 @@ TEST_F(DetailTest, KeyDDrawsTheLimitCurveZoomsWithItAndOffGivesThePlainPictureBa
 
     PressD();
     EXPECT_FALSE(Window->Options.Detail);
-    Window->SBEditClick();
+    Window->SBEdit->click();
     Window->DepthButtons[3]->click();
     EXPECT_EQ(Picture(), Plain);
 }

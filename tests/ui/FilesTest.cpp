@@ -75,6 +75,11 @@ class Files : public WindowTest {
     }
 
     QString PathOf(const QString& Name) const { return Dir.filePath(Name); }
+    // A new generator belonging to no file, in a window as at start-up.
+    void Fresh() {
+        Window->Document().Init();
+        Window->ResetAll();
+    }
     // A value no file can hold, put into the generator as it stands.
     void Unstorable() {
         Generator G = Window->Document().Gen();
@@ -307,7 +312,7 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
         // Nothing half-written is left behind.
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files),
                   (QStringList{QStringLiteral("good.kvl"), QStringLiteral("plain")}));
-        Window->ResetAll();
+        Fresh();
     }
 }
 
@@ -327,7 +332,7 @@ TEST_F(Files, AFailedSaveSaysWhyInJapanese) {
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("box.kvl")));
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
-        Window->ResetAll();
+        Fresh();
         if (std::string(C.Target) == "nan.kvl")
             Unstorable();
         const QString Target = PathOf(QString::fromLatin1(C.Target));
