@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveInfoWindow.h"
 
+#include "CurveDocument.h"
 #include "Expansion.h"
 
 #include <QDialogButtonBox>
@@ -51,7 +52,8 @@ QString Count(std::int64_t N) {
 
 } // namespace
 
-CurveInfoWindow::CurveInfoWindow(QWidget* Parent) : QDialog(Parent), Line(std::make_unique<Tpolyline>()) {
+CurveInfoWindow::CurveInfoWindow(const CurveDocument& Document, QWidget* Parent)
+    : QDialog(Parent), Line(std::make_unique<Tpolyline>()) {
     setObjectName(QStringLiteral("CurveInfoWindow"));
     setWindowTitle(Title + QStringLiteral(" - Kurvilon"));
     setModal(false);
@@ -75,6 +77,10 @@ CurveInfoWindow::CurveInfoWindow(QWidget* Parent) : QDialog(Parent), Line(std::m
     Throttle.setSingleShot(true);
     connect(&Throttle, &QTimer::timeout, this, [this] { Schedule(); });
     Present();
+    // A drag asks on every step; the throttle keeps up with it.
+    const auto Follow = [this, &Document] { Request(Document.Gen(), Document.Depth(), Document.Pressed()); };
+    connect(&Document, &CurveDocument::Changed, this, Follow);
+    Follow();
 }
 
 CurveInfoWindow::~CurveInfoWindow() {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class CurveDocument;
 class QLabel;
 
 // 曲線の情報: the facts of the current generator's curve at the current depth, in a window beside the main
@@ -27,7 +28,8 @@ class CurveInfoWindow : public QDialog {
     static constexpr int RefreshInterval = 100; // milliseconds
     static constexpr int Rows = 17;
 
-    explicit CurveInfoWindow(QWidget* Parent = nullptr);
+    // Follows the document's generator and depth.
+    explicit CurveInfoWindow(const CurveDocument& Document, QWidget* Parent = nullptr);
     ~CurveInfoWindow() override;
 
     // The generator or the depth may have changed. Nothing is computed while the window is hidden.

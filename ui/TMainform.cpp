@@ -3,14 +3,13 @@
 
 #include "Artwork.h"
 #include "BevelPanel.h"
-#include "DetailCurve.h"
+#include "CurveInfoWindow.h"
 #include "DialogSeam.h"
 #include "HelpWindow.h"
 #include "ImageView.h"
 #include "SwatchShape.h"
 #include "TColor.h"
 #include "ViewMenu.h"
-#include "ZoomClick.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,9 +27,6 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-
-TMainform* Mainform = nullptr;
 
 namespace {
 
@@ -45,8 +40,7 @@ const QString ZoomRefused = QStringLiteral("［自動ｻｲｽﾞ調整］がチ
 const QString NoDetail =
     QStringLiteral("置き換える線分が基線より短くないので細部は描けません，選んだ深さの曲線を表示しています.");
 
-constexpr int WheelNotch = 120; // QWheelEvent's angle delta of one notch
-constexpr int ImageInset = 8;   // two 4-pixel bevels around the images
+constexpr int ImageInset = 8; // two 4-pixel bevels around the images
 constexpr TColor ScrollBoxColor = 0x84C1FF;
 constexpr TColor DepthPanelColor = 0xBFD9FF;
 constexpr TColor PenPanelColor = 0xBFE1FF;
@@ -103,25 +97,10 @@ QLabel* Label(QWidget* Parent, const QString& Text, QRect Geometry, const QFont&
     return L;
 }
 
-// The buttons the curve picture answers; back, forward and the rest do nothing there.
-std::optional<MouseButton> ToMouseButton(Qt::MouseButton Button) {
-    switch (Button) {
-    case Qt::LeftButton:
-        return MouseButton::Left;
-    case Qt::RightButton:
-        return MouseButton::Right;
-    case Qt::MiddleButton:
-        return MouseButton::Middle;
-    default:
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 TMainform::TMainform(DialogSeam& Dialogs, const QStringList& Arguments, QWidget* Parent)
     : QMainWindow(Parent), Dialogs(Dialogs) {
-    Mainform = this;
     setWindowIcon(AppIcon());
     setFont(DesignFont(Face::Gothic, 15));
     BuildLayout();
@@ -130,10 +109,7 @@ TMainform::TMainform(DialogSeam& Dialogs, const QStringList& Arguments, QWidget*
     FormResize();
 }
 
-TMainform::~TMainform() {
-    if (Mainform == this)
-        Mainform = nullptr;
-}
+TMainform::~TMainform() = default;
 
 int TMainform::ClientHeightForScreen(int ScreenHeight) {
     return ScreenHeight == ShortScreenHeight ? DesignedClientSize.height() - ShortScreenReduction
@@ -154,15 +130,27 @@ void TMainform::BuildLayout() {
 
     ImagePanel = new BevelPanel(Client, QColor(), BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 4);
     ImagePanel->setObjectName(QStringLiteral("ImagePanel"));
-    CImg = new ImageView(ImagePanel);
+    CImg = new CurvePictureView(Doc, ImagePanel);
     CImg->setObjectName(QStringLiteral("CImg"));
     CImg->hide();
+    connect(CImg, &CurvePictureView::Drawing, this, [this] {
+        // Keys go to the window again, not on to the pen width.
+        if (cboxPenWidth->hasFocus())
+            cboxPenWidth->clearFocus();
+    });
+    connect(CImg, &CurvePictureView::ZoomRefused, this, [this] {
+        Dialogs.Beep();
+        Dialogs.ShowWarning(this, ZoomRefused);
+    });
+    connect(CImg, &CurvePictureView::DetailDrawn, this, [this](bool Drawn) {
+        if (!Drawn)
+            DisplayHint(NoDetail);
+        else if (StatusBar1->currentMessage() == QStringLiteral("  ") + NoDetail)
+            StatusBar1->clearMessage();
+    });
     Img1 = new ImageView(ImagePanel); // made after CImg, so it lies above it
     Img1->setObjectName(QStringLiteral("Img1"));
-    connect(CImg, &ImageView::MouseDown, this, &TMainform::CImgMouseDown);
-    connect(CImg, &ImageView::MouseMove, this, &TMainform::CImgMouseMove);
-    connect(CImg, &ImageView::MouseUp, this, &TMainform::CImgMouseUp);
-    connect(CImg, &ImageView::Wheel, this, &TMainform::CImgWheel);
+    connect(&Doc, &CurveDocument::Changed, this, &TMainform::DocumentChanged);
     connect(Img1, &ImageView::MouseDown, this, &TMainform::Img1MouseDown);
     connect(Img1, &ImageView::MouseMove, this, &TMainform::Img1MouseMove);
     connect(Img1, &ImageView::MouseUp, this, &TMainform::Img1MouseUp);
@@ -346,9 +334,9 @@ void TMainform::FormCreate(const QStringList& Arguments) {
     // Labels grow with their text, so a stand-in font a little wider than the designed one cuts nothing off.
     for (QLabel* L : {lblMyname, lblIam, lblToday})
         L->resize(std::max(L->width(), L->sizeHint().width()), L->height());
-    PLine.Clear();
     for (int Slot : ArtworkCursorSlots)
         ScreenCursors[Slot] = ArtworkCursor(Slot, devicePixelRatioF());
+    CImg->SetZoomCursor(ScreenCursor(4));
 
     // Buttons are numbered by their names, not by their place in the layout.
     const auto Buttons = findChildren<QToolButton*>();
@@ -371,21 +359,23 @@ void TMainform::FormCreate(const QStringList& Arguments) {
         move(Screen->availableGeometry().center() - rect().center());
 
     InitData();
-    ResetView();
+    CImg->ResetView();
     DrawEditor();
     Dragging = false;
     OpenFromCommandLine(Arguments);
 }
 
+// The window's part of a new start; the document starts anew on its own.
 void TMainform::InitData() {
-    Gen.ResetGenerator();
     SBEdit->setChecked(true);
+    CurveSettings Settings = CImg->Settings();
     Settings.BackColor = DefaultBackColor;
     Settings.PenColor = DefaultPenColor;
+    CImg->SetSettings(Settings);
     ShapeP->SetBrushColour(ToQColor(DefaultPenColor));
     ShapeP->SetPenColour(ToQColor(Settings.PenColor));
     shapeB->SetBrushColour(ToQColor(Settings.BackColor));
-    SetFileName(QString());
+    ShowCaption();
 }
 
 void TMainform::ResetAll() {
@@ -399,99 +389,36 @@ void TMainform::FormResize() {
     const QSize Size = ImageSize();
     SizedFor = Size;
     // Both retained pictures are made anew at the new size; the controls keep their visibility.
-    CurvePictureStale = true;
-    CImg->SetPicture(QImage());
     SetHint(CImg, PictureHint, false);
     Editor.Resize(Size.width(), Size.height(), devicePixelRatioF());
     SetHint(Img1, EditorHint, false);
     CImg->setHidden(SBEdit->isChecked());
-    View.ViewResized(Size.width(), Size.height());
-    // The curve that resetting the view would expand and draw here is replaced by the expansion below,
-    // after the editor has normalised the generator, before anyone sees it; only the view is reset.
-    View.ResetView(Size.width(), Size.height());
-    Deep = DeepCenter(View);
+    // The curve that resetting the view would expand and draw here is replaced by the expansion below;
+    // only the view is reset.
+    CImg->Resized();
     DrawEditor();
-    BuildCurve();
-}
-
-void TMainform::ResetView() {
-    const QSize Size = ImageSize();
-    View.ResetView(Size.width(), Size.height());
-    Deep = DeepCenter(View);
-    BuildCurve();
-}
-
-void TMainform::BuildCurve() {
-    ::BuildCurve(Gen, PLine, Depth, [this] { DrawCurve(); });
-    CurveInfoChanged();
-}
-
-void TMainform::DrawCurve() {
-    if (cboxPenWidth->hasFocus())
-        cboxPenWidth->clearFocus();
-    Settings.PenWidthItem = cboxPenWidth->currentIndex();
-    Settings.AutoFit = cboxWide->isChecked();
-    // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
-    const Tpolyline* Line = &PLine;
-    Viewport DrawView = View;
-    if (Options.Detail) {
-        if (!DetailLine)
-            DetailLine = std::make_unique<Tpolyline>();
-        Deep.Sync(View);
-        const DetailResult Detail =
-            BuildDetailCurve(Gen, View, Deep, Settings, CurveBounds::Of(PLine), *DetailLine, DetailLimits);
-        if (Detail.DrawView) {
-            Line = DetailLine.get();
-            DrawView = *Detail.DrawView;
-            if (StatusBar1->currentMessage() == QStringLiteral("  ") + NoDetail)
-                StatusBar1->clearMessage();
-        } else {
-            DisplayHint(NoDetail);
-        }
-    }
-    // A hidden picture is stretched over the image only when it is shown again; a shown one is
-    // stretched while it is drawn.
-    if (CImg->isHidden()) {
-        Meta = DrawCurvePicture(*Line, DrawView, Settings);
-        CurvePictureStale = true;
-        return;
-    }
-    CurveDrawing Drawn = DrawCurvePictureAndImage(*Line, DrawView, Settings, CurveImageSize());
-    Meta = std::move(Drawn.Picture);
-    Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
-    CImg->SetPicture(Drawn.Image);
-    CurvePictureStale = false;
-}
-
-void TMainform::RefreshCurveImage() {
-    if (!CurvePictureStale || !Meta)
-        return;
-    CImg->SetPicture(CurveImage());
-    CurvePictureStale = false;
-}
-
-QSize TMainform::CurveImageSize() const {
-    // At device resolution, so pen width 0 stays one device pixel on HiDPI screens.
-    return (QSizeF(ImageSize()) * devicePixelRatioF()).toSize();
-}
-
-QImage TMainform::CurveImage() const {
-    QImage Image = Meta->ToImage(CurveImageSize());
-    Image.setDevicePixelRatio(devicePixelRatioF());
-    return Image;
+    CImg->BuildCurve();
 }
 
 void TMainform::DrawEditor() {
     Editor.Dots = SnapLattice();
+    // The document's generator is normalised already; the editor normalises the copy it draws again.
+    Generator Shown = Doc.Gen();
     Editor.DrawEditor(
-        Gen, View, [this] { UpdateDepthButtons(); }, LiveLayer());
+        Shown, CImg->View(), [this] { UpdateDepthButtons(); }, LiveLayer());
     Img1->SetPicture(Editor.Image());
-    CurveInfoChanged();
 }
 
 void TMainform::UpdateDepthButtons() {
     for (int n = 1; n <= MaxDepth; ++n)
-        DepthButtons[n]->setEnabled(PointCount(Gen, n) < DepthPieceLimit);
+        DepthButtons[n]->setEnabled(PointCount(Doc.Gen(), n) < DepthPieceLimit);
+}
+
+void TMainform::DocumentChanged(CurveDocument::Changes What) {
+    if ((What & CurveDocument::Change::Generator) && !Doc.Pressed())
+        DrawEditor();
+    if (What & CurveDocument::Change::File)
+        ShowCaption();
 }
 
 void TMainform::DisplayHint(const QString& Hint) {
@@ -499,32 +426,30 @@ void TMainform::DisplayHint(const QString& Hint) {
 }
 
 void TMainform::SpeedButton1Click(QAbstractButton* Sender) {
-    Depth = Sender->property("Tag").toInt();
     Img1->hide();
     CImg->show();
-    BuildCurve();
+    // The picture follows the depth.
+    Doc.SetDepth(Sender->property("Tag").toInt());
 }
 
 void TMainform::SBEditClick() {
     Img1->show();
     CImg->hide();
-    ResetView();
+    CImg->ResetView();
 }
 
 void TMainform::SBInitClick() {
-    if (Gen.SegCount > 1) {
+    if (Doc.Gen().SegCount > 1) {
         Dialogs.Beep();
         if (!Dialogs.AskYesNo(this, EraseQuestion))
             return;
     }
-    const Generator Before = Gen;
-    const QString FileBefore = FileName;
+    Doc.Init();
     ResetAll();
-    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
 }
 
 bool TMainform::FormCloseQuery() {
-    if (Gen.SegCount == 1)
+    if (Doc.Gen().SegCount == 1)
         return true;
     Dialogs.Beep();
     return Dialogs.AskYesNo(this, QuitQuestion);
@@ -558,91 +483,51 @@ bool TMainform::eventFilter(QObject* Watched, QEvent* Event) {
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-void TMainform::CImgMouseDown(QMouseEvent* Event) {
-    if (!ToMouseButton(Event->button()))
-        return;
-    if (cboxWide->isChecked()) {
-        Dialogs.Beep();
-        Dialogs.ShowWarning(this, ZoomRefused);
-        return;
-    }
-    Dragging = true;
-}
-
-void TMainform::CImgMouseMove(QMouseEvent*) {
-    CImg->setCursor(ScreenCursor(4));
-}
-
-void TMainform::CImgMouseUp(QMouseEvent* Event) {
-    const std::optional<MouseButton> Button = ToMouseButton(Event->button());
-    if (!Dragging || !Button)
-        return;
-    Dragging = false;
-    const QPoint At = Event->position().toPoint();
-    const QSize Size = ImageSize();
-    Deep.Follow(View, At.x(), At.y());
-    ApplyZoomClick(View, *Button, KeySetFromQt(Event->modifiers(), Event->buttons()), At.x(), At.y(),
-                   Size.width(), Size.height());
-    DrawCurve();
-}
-
-void TMainform::CImgWheel(QWheelEvent* Event) {
-    // Trackpads send small steps; they add up to notches.
-    WheelRest += Event->angleDelta().y();
-    const int Notches = WheelRest / WheelNotch;
-    if (Notches == 0)
-        return;
-    WheelRest -= Notches * WheelNotch;
-    if (cboxWide->isChecked()) {
-        WheelRest = 0;
-        Dialogs.Beep();
-        Dialogs.ShowWarning(this, ZoomRefused);
-        return;
-    }
-    const QPoint At = Event->position().toPoint();
-    const QSize Size = ImageSize();
-    for (int n = 0; n < std::abs(Notches); ++n) {
-        Deep.Follow(View, At.x(), At.y());
-        ApplyZoomClick(View, Notches > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(), At.y(),
-                       Size.width(), Size.height());
-    }
-    DrawCurve();
-}
-
 void TMainform::cboxPenWidthChange() {
-    DrawCurve();
+    CurveSettings Settings = CImg->Settings();
+    Settings.PenWidthItem = cboxPenWidth->currentIndex();
+    CImg->SetSettings(Settings);
+    CImg->DrawCurve();
     if (Options.LiveCurve)
         DrawEditor();
 }
 
 void TMainform::cboxWideClick() {
-    BuildCurve();
+    CurveSettings Settings = CImg->Settings();
+    Settings.AutoFit = cboxWide->isChecked();
+    CImg->SetSettings(Settings);
+    CImg->BuildCurve();
 }
 
 void TMainform::shapeBMouseUp() {
+    CurveSettings Settings = CImg->Settings();
     const QColor Chosen = Dialogs.ChooseColor(this, ToQColor(Settings.BackColor));
     shapeB->SetBrushColour(Chosen);
     shapeB->SetPenColour(Qt::black);
     Settings.BackColor = FromQColor(Chosen);
-    DrawCurve();
+    CImg->SetSettings(Settings);
+    CImg->DrawCurve();
 }
 
 void TMainform::ShapePMouseUp() {
+    CurveSettings Settings = CImg->Settings();
     const QColor Chosen = Dialogs.ChooseColor(this, ToQColor(Settings.PenColor));
     ShapeP->SetBrushColour(Chosen);
     ShapeP->SetPenColour(Chosen);
     Settings.PenColor = FromQColor(Chosen);
-    DrawCurve();
+    CImg->SetSettings(Settings);
+    CImg->DrawCurve();
     if (Options.LiveCurve)
         DrawEditor();
 }
 
 void TMainform::SpeedButton17Click() {
+    const std::optional<RecordingCanvas>& Meta = CImg->Meta();
     if (!Meta)
         return;
     auto* Data = new QMimeData;
     Data->setData(QStringLiteral("image/svg+xml"), Meta->ToSvg());
     Data->setData(QStringLiteral("application/pdf"), Meta->ToPdf());
-    Data->setImageData(CurveImage());
+    Data->setImageData(CImg->CurveImage());
     QGuiApplication::clipboard()->setMimeData(Data);
 }

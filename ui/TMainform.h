@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CullingWalk.h"
+#include "CurveDocument.h"
 #include "CurvePicture.h"
-#include "DeepCenter.h"
+#include "CurvePictureView.h"
 #include "EditorPicture.h"
 #include "Expansion.h"
 #include "Generator.h"
-#include "GeneratorHistory.h"
 #include "KeyTable.h"
 #include "Lattice.h"
-#include "RecordingCanvas.h"
 #include "Tpolyline.h"
 #include "ViewOptions.h"
 #include "Viewport.h"
@@ -40,7 +38,6 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QMouseEvent;
-class QWheelEvent;
 class QScrollArea;
 class QStatusBar;
 class QToolButton;
@@ -64,30 +61,21 @@ class TMainform : public QMainWindow {
     static constexpr int ShortScreenHeight = 600;
     static constexpr int ShortScreenReduction = 149;
 
-    // State other parts and tests read.
-    Generator Gen;
-    Tpolyline PLine;
-    Viewport View;
-    CurveSettings Settings;
-    std::optional<RecordingCanvas> Meta;
+    // The generator, its depth and file, and their history; the windows follow its changes.
+    CurveDocument& Document() { return Doc; }
+    const CurveDocument& Document() const { return Doc; }
+
+    // The editor's state: its picture, and the press and the hit under the pointer.
     EditorPicture Editor;
-    std::int32_t Depth = 0;
     bool Dragging = false;
     std::int32_t HitSeg = 0;
     std::int32_t HitPt = 0;
-    QString FileName;
-    GeneratorHistory History;
     ViewOptions Options;
-    DeepCenter Deep;                       // the view's centre for the detailed picture
-    std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
-    KeyTable Keys;                         // every key and gesture, for the help
-    // What a detailed picture may cost: a frame's time. Tests lift the clock, so that what they see does
-    // not depend on how busy the machine is.
-    DetailBudget DetailLimits;
+    KeyTable Keys; // every key and gesture, for the help
 
     // Controls, named as in the layout.
     BevelPanel* ImagePanel = nullptr;
-    ImageView* CImg = nullptr;
+    CurvePictureView* CImg = nullptr;
     ImageView* Img1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
@@ -124,51 +112,24 @@ class TMainform : public QMainWindow {
     CurveSearchWindow* CurveSearch = nullptr; // made when first asked for
 
     // Commands and operations.
-    void InitData();
+    // The controls and both pictures as at start-up, in edit mode; the document starts anew by itself.
     void ResetAll();
-    void FormResize();
-    void SpeedButton1Click(QAbstractButton* Sender);
-    void SBEditClick();
     void SBInitClick();
-    void BBCloseClick();
-    void UpdateDepthButtons();
-    void DisplayHint(const QString& Hint);
-    void ResetView();
-    void BuildCurve();
-    void DrawCurve();
     void DrawEditor();
 
-    // The curve picture's mouse and the picture settings.
-    void CImgMouseDown(QMouseEvent* Event);
-    void CImgMouseMove(QMouseEvent* Event);
-    void CImgMouseUp(QMouseEvent* Event);
-    // A wheel notch zooms as a left (forwards) or right (backwards) click at the pointer would.
-    void CImgWheel(QWheelEvent* Event);
-    void cboxPenWidthChange();
-    void cboxWideClick();
+    // The picture settings' controls.
     void shapeBMouseUp();
     void ShapePMouseUp();
     void SpeedButton17Click();
 
     // Editing gestures (TMainformEditing.cpp).
     void HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const;
-    void Img1MouseDown(QMouseEvent* Event);
-    void Img1MouseMove(QMouseEvent* Event);
-    void Img1MouseUp(QMouseEvent* Event);
     void ImDeletePointClick();
     void N1Click(QAction* Sender);
     void PopupMenu2Popup();
-    // A double click on a vertex opens the coordinate dialog for it.
-    void Img1MouseDoubleClick(QMouseEvent* Event);
-    // Moves vertex Index to the typed coordinates as one step; the refusal shown in the dialog otherwise.
-    QString TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y);
     // Where the mouse places vertices, from the view options: the nearest lattice point, or with kind
     // None the pointer itself.
     Lattice SnapLattice() const { return Lattice{Options.SnapLattice, Options.SnapDivision}; }
-
-    // Undo and redo of generator changes (TMainformUndo.cpp); ignored while a press is in progress.
-    void UndoChange();
-    void RedoChange();
 
     // The view menu's commands (TMainformView.cpp).
     // Redraws what the options change.
@@ -179,7 +140,6 @@ class TMainform : public QMainWindow {
     void ShowHelp();
     // 曲線の情報: opens the window of the curve's facts, which follows the generator and the depth.
     void ShowCurveInfo();
-    void CurveInfoChanged();
     // 曲線を探す: opens the search window; a shape opened there replaces the generator, unnamed, as one
     // step of the history, as 初期化 does.
     void ShowCurveSearch();
@@ -194,10 +154,6 @@ class TMainform : public QMainWindow {
     void SBSaveClick();
     void SBloadClick();
     void LoadFromFile(const QString& Path);
-    // The file the generator belongs to, and the caption that names it; empty for none.
-    void SetFileName(const QString& Path);
-    // The last step of start-up: accept dropped files and open the file named on the command line.
-    void OpenFromCommandLine(const QStringList& Arguments);
 
     bool InPictureMode() const;
     // The cursor of a slot of the screen cursor table (2, 3, 4, 13, 14); the arrow for -2.
@@ -213,7 +169,30 @@ class TMainform : public QMainWindow {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    void SpeedButton1Click(QAbstractButton* Sender);
+    void SBEditClick();
+    void BBCloseClick();
+    void Img1MouseDown(QMouseEvent* Event);
+    void Img1MouseMove(QMouseEvent* Event);
+    void Img1MouseUp(QMouseEvent* Event);
+    // A double click on a vertex opens the coordinate dialog for it.
+    void Img1MouseDoubleClick(QMouseEvent* Event);
+    // Moves vertex Index to the typed coordinates as one step; the refusal shown in the dialog otherwise.
+    QString TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y);
     void FormCreate(const QStringList& Arguments);
+    void InitData();
+    void FormResize();
+    void UpdateDepthButtons();
+    void DisplayHint(const QString& Hint);
+    void cboxPenWidthChange();
+    void cboxWideClick();
+    // Redraws what a change of the document shows: the editor for a new generator, the caption for a new
+    // file. The press's own steps draw as the drag goes.
+    void DocumentChanged(CurveDocument::Changes What);
+    // The caption naming the document's file.
+    void ShowCaption();
+    // The last step of start-up: accept dropped files and open the file named on the command line.
+    void OpenFromCommandLine(const QStringList& Arguments);
     void BuildLayout();
     void BuildDepthPanel();
     void BuildPenPanel();
@@ -222,13 +201,9 @@ class TMainform : public QMainWindow {
     void BuildMenus();     // TMainformEditing.cpp
     void BuildShortcuts(); // TMainformKeys.cpp
     void BuildViewMenu();  // TMainformView.cpp
-    void Restore(const GeneratorHistory::Restored& Step);
     void LayOutClient(QSize Client);
     bool FormCloseQuery();
     QSize ImageSize() const;
-    void RefreshCurveImage();
-    QSize CurveImageSize() const;
-    QImage CurveImage() const;
 
     // The live curve (TMainformView.cpp).
     EditorPicture::Layer LiveLayer();
@@ -240,16 +215,14 @@ class TMainform : public QMainWindow {
     // The editor with the dragged vertex marked.
     void DrawDragStep();
 
+    CurveDocument Doc;
     DialogSeam& Dialogs;
     QWidget* Client = nullptr;
     QActionGroup* AttributeGroup = nullptr;
     std::map<int, QCursor> ScreenCursors;
-    std::optional<Generator> PressStart; // the generator when the current editor press began
-    QString PictureFolder;               // where the last picture was saved
-    QSize SizedFor;                      // image size of the last FormResize
-    bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
-    int WheelRest = 0;                   // wheel turn not yet making a whole notch, in eighths of a degree
-    bool DragRedrawPending = false;      // a drag step's picture is still to be drawn
+    QString PictureFolder;          // where the last picture was saved
+    QSize SizedFor;                 // image size of the last FormResize
+    bool DragRedrawPending = false; // a drag step's picture is still to be drawn
     // What the editor image held after the live curve was last drawn, and what it was drawn from, so a
     // redraw for a highlight alone does not expand and draw the curve again.
     struct LiveSource {
@@ -266,6 +239,3 @@ class TMainform : public QMainWindow {
     QImage LiveDrawn;
     std::unique_ptr<Tpolyline> LiveLine; // the live curve's store, made when first drawn
 };
-
-// The one window of the running program (null until it is created).
-extern TMainform* Mainform;

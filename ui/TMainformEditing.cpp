@@ -95,8 +95,9 @@ void TMainform::BuildMenus() {
 void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const {
     Seg = -1;
     Pt = -1;
+    const Generator& Gen = Doc.Gen();
     ScreenArray P{};
-    GenToScreen(Gen, View, P);
+    GenToScreen(Gen, CImg->View(), P);
     // A generator shrunk onto a few pixels is pulled apart again by its last vertex, so that one wins.
     if (NearPoint(X, Y, P[static_cast<std::size_t>(Gen.SegCount)])) {
         Pt = Gen.SegCount;
@@ -118,18 +119,20 @@ void TMainform::HitTest(int X, int Y, std::int32_t& Seg, std::int32_t& Pt) const
 
 void TMainform::Img1MouseMove(QMouseEvent* Event) {
     const ScreenPoint At = PointerOf(Event);
+    const Generator& Gen = Doc.Gen();
+    const Viewport& View = CImg->View();
     if (Dragging) {
         // The vertex goes exactly to the pointer (or its lattice point), also beyond the image; the model
         // may refuse the move.
         if (HitPt < 0 || HitPt > Gen.SegCount)
             return;
-        if (!PressStart)
-            PressStart = Gen; // a press left over from the curve picture drags too; it is a step as well
+        if (!Doc.Pressed())
+            Doc.BeginPress(); // every drag is a step of its own
         const Lattice Grid = SnapLattice();
         if (Grid.Kind == LatticeKind::None)
-            Gen.MovePoint(HitPt, View.ScreenToWorld(At));
+            Doc.MovePoint(HitPt, View.ScreenToWorld(At));
         else
-            Gen.MovePointExactly(HitPt, Grid.Snap(View.ScreenToWorld(At)));
+            Doc.MovePointExactly(HitPt, Grid.Snap(View.ScreenToWorld(At)));
         if (Options.LiveCurve) {
             RequestDragRedraw();
             return;
@@ -173,7 +176,7 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
         QMenu* Menu = nullptr;
         if (HitSeg != -1)
             Menu = PopupMenu2;
-        else if (HitPt >= 1 && HitPt <= Gen.SegCount - 1)
+        else if (HitPt >= 1 && HitPt <= Doc.Gen().SegCount - 1)
             Menu = PopupMenu1;
         else if (HitPt != -1)
             return; // the first and the last vertex have no menu
@@ -189,11 +192,11 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
         return;
 
     Dragging = true;
-    PressStart = Gen; // a press, with its insertion and its drag, is one step to undo
+    Doc.BeginPress(); // a press, with its insertion and its drag, is one step to undo
     if (HitSeg != -1) {
         // Split at the pointer itself (or its lattice point), then drag the new vertex; at 20 segments
         // nothing is inserted and the pressed segment's end vertex is dragged instead.
-        Gen.InsertPoint(HitSeg, SnapLattice().Snap(View.ScreenToWorld(At)));
+        Doc.InsertPoint(HitSeg, SnapLattice().Snap(CImg->View().ScreenToWorld(At)));
         DrawEditor();
         HitPt = HitSeg + 1;
         HitSeg = -1;
@@ -203,32 +206,22 @@ void TMainform::Img1MouseDown(QMouseEvent* Event) {
 void TMainform::Img1MouseUp(QMouseEvent*) {
     RedrawDrag();
     Dragging = false;
-    CurveInfoChanged(); // the end of a drag: the facts of where it ended, without waiting
-    if (PressStart) {
-        History.Record(*PressStart, Gen);
-        PressStart.reset();
-    }
+    Doc.EndPress();
 }
 
 void TMainform::ImDeletePointClick() {
-    const Generator Before = Gen;
-    if (!Gen.DeletePoint(HitPt))
-        return;
-    DrawEditor();
-    History.Record(Before, Gen);
+    Doc.DeletePoint(HitPt);
 }
 
 void TMainform::N1Click(QAction* Sender) {
     const int Tag = Sender->property("Tag").toInt();
-    if (HitSeg < 0 || HitSeg >= Gen.SegCount || Tag < 0 || Tag >= static_cast<int>(AttributeByTag.size()))
+    if (Tag < 0 || Tag >= static_cast<int>(AttributeByTag.size()))
         return;
-    const Generator Before = Gen;
-    Gen.SegAttr[static_cast<std::size_t>(HitSeg)] = AttributeByTag[static_cast<std::size_t>(Tag)];
-    DrawEditor();
-    History.Record(Before, Gen);
+    Doc.SetAttribute(HitSeg, AttributeByTag[static_cast<std::size_t>(Tag)]);
 }
 
 void TMainform::PopupMenu2Popup() {
+    const Generator& Gen = Doc.Gen();
     const int Position = HitSeg >= 0 && HitSeg < Gen.SegCount
                              ? MenuPosition(Gen.SegAttr[static_cast<std::size_t>(HitSeg)])
                              : -1;
@@ -250,7 +243,7 @@ void TMainform::Img1MouseDoubleClick(QMouseEvent* Event) {
         return;
     // The press of the double click ends here: its release may go to the dialog.
     Img1MouseUp(Event);
-    const TFPoint Old = Gen.GenPts[static_cast<std::size_t>(Pt)];
+    const TFPoint Old = Doc.Gen().GenPts[static_cast<std::size_t>(Pt)];
     Dialogs.EditCoordinates(
         this, QString::fromStdString(FormatCoordinate(Old.X)),
         QString::fromStdString(FormatCoordinate(Old.Y)),
@@ -268,10 +261,7 @@ QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const Q
     const std::optional<Real> NewY = Read(Y);
     if (!NewY)
         return Unreadable.arg(QLatin1Char('Y'));
-    const Generator Before = Gen;
-    if (!Gen.MovePointExactly(Index, FPoint(*NewX, *NewY)))
+    if (!Doc.MovePointExactly(Index, FPoint(*NewX, *NewY)))
         return PlacementRefused;
-    DrawEditor();
-    History.Record(Before, Gen);
     return {};
 }

@@ -53,6 +53,7 @@ const QStringList PictureSuffixes = {QStringLiteral("svg"), QStringLiteral("pdf"
 } // namespace
 
 void TMainform::SavePictureClick() {
+    const std::optional<RecordingCanvas>& Meta = CImg->Meta();
     if (!Meta)
         return;
     if (PictureFolder.isEmpty())
@@ -77,7 +78,7 @@ void TMainform::SavePictureClick() {
     } else {
         QBuffer Buffer(&Bytes);
         Buffer.open(QIODevice::WriteOnly);
-        CurveImage().save(&Buffer, "PNG");
+        CImg->CurveImage().save(&Buffer, "PNG");
     }
     if (const std::optional<QString> Error = SaveFile(Path, Bytes)) {
         Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
@@ -87,26 +88,28 @@ void TMainform::SavePictureClick() {
 }
 
 void TMainform::SBSaveClick() {
+    const QString& FileName = Doc.FileName();
     const QString Chosen = Dialogs.SaveFileName(this, FileName.isEmpty() ? DocumentsFolder() : FileName);
     if (Chosen.isEmpty())
         return;
     const QString Path = WithKvlExtension(Chosen);
     if (!MayReplaceAppended(Dialogs, this, Chosen, Path))
         return;
-    if (const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Gen)) {
+    if (const std::optional<SaveFailure> Failure = SaveGeneratorFileWithCause(Path, Doc.Gen())) {
         Dialogs.ShowWarning(this,
                             CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
         return;
     }
-    SetFileName(Path);
+    Doc.SetFileName(Path);
 }
 
-void TMainform::SetFileName(const QString& Path) {
-    FileName = Path;
+void TMainform::ShowCaption() {
+    const QString& Path = Doc.FileName();
     setWindowTitle(Path.isEmpty() ? CaptionDefault : CaptionPrefix + FileNamePart(Path));
 }
 
 void TMainform::SBloadClick() {
+    const QString& FileName = Doc.FileName();
     const QString Chosen =
         Dialogs.OpenFileName(this, FileName.isEmpty() ? GalleryFolder() : QFileInfo(FileName).absolutePath());
     if (Chosen.isEmpty())
@@ -121,14 +124,9 @@ void TMainform::LoadFromFile(const QString& Path) {
         Dialogs.ShowWarning(this, CannotOpenMessage);
         return;
     }
-    const Generator Before = Gen;
-    const QString FileBefore = FileName;
-    ResetAll();
     // The reader has already placed the stored shape between the stored first and last vertex.
-    Gen = *Read.Gen;
-    DrawEditor();
-    SetFileName(Path);
-    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
+    Doc.Load(*Read.Gen, Path);
+    ResetAll();
 }
 
 void TMainform::OpenFromCommandLine(const QStringList& Arguments) {

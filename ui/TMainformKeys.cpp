@@ -34,7 +34,7 @@ void TMainform::BuildShortcuts() {
               QStringLiteral("ネストの深さ 1～10 で曲線を描く")});
     Bind(KeyMode::Both, {QKeySequence(Qt::Key_E)}, QStringLiteral("編集"), [this] { SBEdit->click(); });
     Bind(KeyMode::Both, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, QStringLiteral("元に戻す"),
-         [this] { UndoChange(); });
+         [this] { Doc.Undo(); });
     Bind(KeyMode::Both, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-         QStringLiteral("やり直し"), [this] { RedoChange(); });
+         QStringLiteral("やり直し"), [this] { Doc.Redo(); });
 }

@@ -30,9 +30,10 @@ void TMainform::BuildViewMenu() {
 }
 
 void TMainform::ViewOptionsChanged() {
+    CImg->SetDetail(Options.Detail);
     DrawEditor();
     if (InPictureMode())
-        DrawCurve();
+        CImg->DrawCurve();
 }
 
 void TMainform::OpenViewMenu(std::optional<QPoint> Global) {
@@ -58,19 +59,19 @@ std::int32_t TMainform::LiveDepth() const {
     std::int32_t Deepest = 1;
     std::int32_t Start = 1;
     for (std::int32_t n = 1; n <= MaxDepth; ++n) {
-        const std::int32_t Pieces = PointCount(Gen, n);
+        const std::int32_t Pieces = PointCount(Doc.Gen(), n);
         if (Pieces >= DepthPieceLimit)
             break; // the count only grows with the depth
         Deepest = n;
         if (Pieces <= LiveStartPieces)
             Start = n;
     }
+    const std::int32_t Depth = Doc.Depth();
     return Depth > 0 ? std::min(Depth, Deepest) : Start;
 }
 
 CurveSettings TMainform::LiveSettings() const {
-    CurveSettings Live = Settings;
-    Live.PenWidthItem = cboxPenWidth->currentIndex();
+    CurveSettings Live = CImg->Settings();
     Live.AutoFit = false;
     return Live;
 }
@@ -80,6 +81,8 @@ EditorPicture::Layer TMainform::LiveLayer() {
         return {};
     return [this](QImage& Img) {
         // Called after the editor has normalised the generator, so the expansion sees its current shape.
+        const Generator& Gen = Doc.Gen();
+        const Viewport& View = CImg->View();
         LiveSource Source{Gen, LiveDepth(), LiveSettings(), View, Img.size(), Editor.Dots};
         if (Source == LiveDrawnFrom) {
             Img = LiveDrawn;
@@ -95,8 +98,6 @@ EditorPicture::Layer TMainform::LiveLayer() {
 }
 
 void TMainform::RequestDragRedraw() {
-    // The same generator as a drawn step leaves, so the step recorded at the release is the same.
-    Gen.Normalize();
     if (DragRedrawPending)
         return;
     DragRedrawPending = true;
@@ -113,15 +114,14 @@ void TMainform::RedrawDrag() {
 
 void TMainform::DrawDragStep() {
     DrawEditor();
-    Editor.MarkPoint(Gen, View, HitPt);
+    Editor.MarkPoint(Doc.Gen(), CImg->View(), HitPt);
     Img1->SetPicture(Editor.Image());
 }
 
 void TMainform::ShowCurveInfo() {
     if (!CurveInfo)
-        CurveInfo = new CurveInfoWindow(this);
+        CurveInfo = new CurveInfoWindow(Doc, this);
     CurveInfo->show();
-    CurveInfoChanged();
     CurveInfo->raise();
     CurveInfo->activateWindow();
 }
@@ -137,15 +137,6 @@ void TMainform::ShowCurveSearch() {
 }
 
 void TMainform::OpenSearchedGenerator(const Generator& Found) {
-    const Generator Before = Gen;
-    const QString FileBefore = FileName;
+    Doc.Load(Found, QString());
     ResetAll();
-    Gen = Found;
-    DrawEditor();
-    History.Record(Before, FileBefore.toStdString(), Gen, FileName.toStdString());
-}
-
-void TMainform::CurveInfoChanged() {
-    if (CurveInfo)
-        CurveInfo->Request(Gen, Depth, Dragging);
 }

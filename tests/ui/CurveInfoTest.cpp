@@ -39,10 +39,10 @@ class CurveInfoTest : public WindowTest {
 
     // What the window must show: the current generator at the current depth, analysed directly.
     CurveAnalysis Expected() const {
-        const std::int32_t Depth = std::max(Window->Depth, 1);
+        const std::int32_t Depth = std::max(Window->Document().Depth(), 1);
         Tpolyline Line;
-        BuildCurve(Window->Gen, Line, Depth);
-        return AnalyseCurve(Window->Gen, Depth, Line);
+        BuildCurve(Window->Document().Gen(), Line, Depth);
+        return AnalyseCurve(Window->Document().Gen(), Depth, Line);
     }
 };
 
@@ -55,9 +55,10 @@ TEST_F(CurveInfoTest, KeyIOpensItBesideTheWindowAndItFollowsGeneratorAndDepth) {
     EXPECT_EQ(*Window->CurveInfo->Shown(), Expected());
 
     // The Heighway dragon's generator, edited as the editor does it, then drawn at depth 10.
-    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.5L));
-    Window->Gen.SegAttr[1] = MakeAttr(1, -1);
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) {
+        G.InsertPoint(0, FPoint(0.5L, 0.5L));
+        G.SegAttr[1] = MakeAttr(1, -1);
+    });
     EXPECT_EQ(*Settled()->Shown(), Expected());
     EXPECT_EQ(Window->CurveInfo->Shown()->Segments, 2);
     Window->DepthButtons[10]->click();
@@ -93,8 +94,7 @@ TEST(CurveInfoText, PolynomialsReadAsFormulas) {
 
 // However often a drag asks, the window ends with the facts of where the drag ended.
 TEST_F(CurveInfoTest, ADragEndsWithTheFactsOfItsLastPosition) {
-    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.3L));
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) { G.InsertPoint(0, FPoint(0.5L, 0.3L)); });
     Window->DepthButtons[6]->click();
     Window->SBEdit->click();
     Window->ShowCurveInfo();
@@ -110,7 +110,7 @@ TEST_F(CurveInfoTest, ADragEndsWithTheFactsOfItsLastPosition) {
         QTest::mouseMove(Handle, At);
     }
     QTest::mouseRelease(Handle, Qt::LeftButton, {}, At);
-    EXPECT_NE(Window->Gen.GenPts[1], FPoint(0.5L, 0.3L)) << "the vertex was dragged";
+    EXPECT_NE(Window->Document().Gen().GenPts[1], FPoint(0.5L, 0.3L)) << "the vertex was dragged";
     EXPECT_EQ(*Settled()->Shown(), Expected());
 }
 
@@ -119,8 +119,7 @@ TEST_F(CurveInfoTest, HiddenItComputesNothingUntilShown) {
     Window->ShowCurveInfo();
     Settled();
     Window->CurveInfo->hide();
-    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.5L));
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) { G.InsertPoint(0, FPoint(0.5L, 0.5L)); });
     EXPECT_TRUE(Window->CurveInfo->Busy()) << "waiting, not running";
     EXPECT_NE(*Window->CurveInfo->Shown(), Expected());
     Window->ShowCurveInfo();

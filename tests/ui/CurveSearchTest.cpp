@@ -67,7 +67,7 @@ TEST_F(CurveSearch, AShapeOpensAsOneUndoableChange) {
     W->Start();
     ASSERT_TRUE(WaitForEnd(Ended));
     ASSERT_EQ(W->Shapes()->count(), 1);
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
 
     W->activateWindow();
     W->Shapes()->setFocus();
@@ -75,14 +75,14 @@ TEST_F(CurveSearch, AShapeOpensAsOneUndoableChange) {
     QTest::keyClick(W->Shapes(), Qt::Key_Return);
     const std::optional<Generator> Terdragon = ToGenerator(W->Result().Shapes.front().Walks.front());
     ASSERT_TRUE(Terdragon);
-    EXPECT_EQ(Window->Gen, *Terdragon);
-    EXPECT_EQ(Window->Gen.SegCount, 3);
-    EXPECT_TRUE(Window->FileName.isEmpty());
+    EXPECT_EQ(Window->Document().Gen(), *Terdragon);
+    EXPECT_EQ(Window->Document().Gen().SegCount, 3);
+    EXPECT_TRUE(Window->Document().FileName().isEmpty());
 
-    Window->UndoChange();
-    EXPECT_EQ(Window->Gen, Before);
-    Window->RedoChange();
-    EXPECT_EQ(Window->Gen, *Terdragon);
+    Window->Document().Undo();
+    EXPECT_EQ(Window->Document().Gen(), Before);
+    Window->Document().Redo();
+    EXPECT_EQ(Window->Document().Gen(), *Terdragon);
 }
 
 } // namespace

@@ -19,20 +19,20 @@ class DetailTest : public WindowTest {
     DetailTest() { WaitActive = true; }
     void SetUp() override {
         WindowTest::SetUp();
-        Window->DetailLimits = DetailBudget::Untimed();
+        Window->CImg->SetDetailLimits(DetailBudget::Untimed());
     }
 
     void MakeDragon() {
-        Generator& G = Window->Gen;
-        G.SegCount = 2;
-        G.GenPts[1] = FPoint(0.5L, 0.5L);
-        G.GenPts[2] = FPoint(1, 0);
-        G.SegAttr[0] = MakeAttr(1, 1);
-        G.SegAttr[1] = MakeAttr(1, -1);
-        Window->DrawEditor();
+        Reshape(*Window, [](Generator& G) {
+            G.SegCount = 2;
+            G.GenPts[1] = FPoint(0.5L, 0.5L);
+            G.GenPts[2] = FPoint(1, 0);
+            G.SegAttr[0] = MakeAttr(1, 1);
+            G.SegAttr[1] = MakeAttr(1, -1);
+        });
     }
-    QByteArray Picture() const { return Window->Meta->ToSvg(); }
-    std::size_t Points() const { return Window->Meta->Ops().empty() ? 0 : Picture().count(','); }
+    QByteArray Picture() const { return Window->CImg->Meta()->ToSvg(); }
+    std::size_t Points() const { return Window->CImg->Meta()->Ops().empty() ? 0 : Picture().count(','); }
     void PressD() { QTest::keyClick(Window.get(), Qt::Key_D); }
 };
 
@@ -51,13 +51,14 @@ TEST_F(DetailTest, KeyDDrawsTheLimitCurveZoomsWithItAndOffGivesThePlainPictureBa
     const QPoint At(300, 300);
     QTest::mousePress(Window->CImg, Qt::LeftButton, {}, At);
     QTest::mouseRelease(Window->CImg, Qt::LeftButton, {}, At);
-    EXPECT_EQ(Window->Deep.Shadow(), Window->View.ViewCenter);
-    EXPECT_NEAR(static_cast<double>(Window->Deep.X), static_cast<double>(Window->View.ViewCenter.X), 1e-12);
+    EXPECT_EQ(Window->CImg->Deep().Shadow(), Window->CImg->View().ViewCenter);
+    EXPECT_NEAR(static_cast<double>(Window->CImg->Deep().X),
+                static_cast<double>(Window->CImg->View().ViewCenter.X), 1e-12);
     EXPECT_GT(Points(), std::size_t{10000});
 
     PressD();
     EXPECT_FALSE(Window->Options.Detail);
-    Window->SBEditClick();
+    Window->SBEdit->click();
     Window->DepthButtons[3]->click();
     EXPECT_EQ(Picture(), Plain);
 }

@@ -104,16 +104,16 @@ class Editing : public WindowTest {
     void Press(Qt::MouseButton Button, QPoint At) { QTest::mousePress(Handle, Button, {}, OnWindow(At)); }
     void Release(Qt::MouseButton Button, QPoint At) { QTest::mouseRelease(Handle, Button, {}, OnWindow(At)); }
 
-    TFPoint World(QPoint Pixel) const { return Window->View.ScreenToWorld({Pixel.x(), Pixel.y()}); }
+    TFPoint World(QPoint Pixel) const { return Window->CImg->View().ScreenToWorld({Pixel.x(), Pixel.y()}); }
     // A generator whose vertices lie on these pixels of the editor, every segment with Attr.
     void Place(const std::vector<QPoint>& Pixels, TSegAttr Attr = {1, 1}) {
-        Generator& G = Window->Gen;
-        G.SegCount = static_cast<std::int32_t>(Pixels.size()) - 1;
-        for (std::size_t i = 0; i < Pixels.size(); ++i) {
-            G.GenPts[i] = World(Pixels[i]);
-            G.SegAttr[i] = Attr;
-        }
-        Window->DrawEditor();
+        Reshape(*Window, [&](Generator& G) {
+            G.SegCount = static_cast<std::int32_t>(Pixels.size()) - 1;
+            for (std::size_t i = 0; i < Pixels.size(); ++i) {
+                G.GenPts[i] = World(Pixels[i]);
+                G.SegAttr[i] = Attr;
+            }
+        });
     }
     Menu OpenMenu() const {
         if (Window->PopupMenu1->isVisible())
@@ -234,7 +234,7 @@ TEST_F(Editing, HoverPicksCursorAndHighlightAndARightPressTheMenu) {
         EXPECT_FALSE(Window->Dragging) << C.What;
         Release(Qt::RightButton, C.At);
         CloseMenus();
-        EXPECT_EQ(Window->Gen.SegCount, 2) << C.What << ": opening a menu changes nothing";
+        EXPECT_EQ(Window->Document().Gen().SegCount, 2) << C.What << ": opening a menu changes nothing";
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(Editing, DraggingAVertexFollowsTheRuleOfItsIndex) {
     for (const Case& C : {Case{"first vertex", 0, Rule::Whole}, Case{"last vertex", 2, Rule::TurnAndScale},
                           Case{"inner vertex", 1, Rule::Alone}}) {
         Place(Roof);
-        const Generator Before = Window->Gen;
+        const Generator Before = Window->Document().Gen();
         const QPoint From = Pixel(C.Vertex) + QPoint(2, 1);
         const QPoint To = Pixel(C.Vertex) + QPoint(40, 30);
         Move(From);
@@ -260,7 +260,7 @@ TEST_F(Editing, DraggingAVertexFollowsTheRuleOfItsIndex) {
         Release(Qt::LeftButton, To);
         EXPECT_FALSE(Window->Dragging) << C.What;
 
-        const Generator& G = Window->Gen;
+        const Generator& G = Window->Document().Gen();
         ASSERT_EQ(G.SegCount, 2) << C.What;
         ExpectNear(G.GenPts[C.Vertex], World(To), C.What);
         switch (C.Moves) {
@@ -293,7 +293,7 @@ TEST_F(Editing, ALeftPressOnASegmentSplitsItAndDragsTheNewVertex) {
         for (int i = 0; i <= C.Segments; ++i)
             Zigzag.push_back({60 + i * 500 / C.Segments, 300 + (i % 2) * 40});
         Place(Zigzag, ReverseLeft);
-        const Generator Before = Window->Gen;
+        const Generator Before = Window->Document().Gen();
         const bool Full = C.Segments == MaxSegments;
         const QPoint Split = (Zigzag[C.Pressed] + Zigzag[C.Pressed + 1]) / 2 + QPoint(0, 2);
         const QPoint To = Split + QPoint(15, 60);
@@ -301,24 +301,26 @@ TEST_F(Editing, ALeftPressOnASegmentSplitsItAndDragsTheNewVertex) {
         Move(Split);
         ASSERT_EQ(Window->HitSeg, C.Pressed);
         Press(Qt::LeftButton, Split);
-        EXPECT_EQ(Window->Gen.SegCount, Full ? C.Segments : C.Segments + 1) << C.Segments;
+        EXPECT_EQ(Window->Document().Gen().SegCount, Full ? C.Segments : C.Segments + 1) << C.Segments;
         EXPECT_EQ(Window->HitPt, C.Pressed + 1);
         EXPECT_EQ(Window->HitSeg, -1);
         if (!Full) {
-            EXPECT_EQ(Window->Gen.GenPts[C.Pressed + 1], World(Split)) << "the pointer, not its projection";
-            EXPECT_EQ(Window->Gen.SegAttr[C.Pressed], ReverseLeft);
-            EXPECT_EQ(Window->Gen.SegAttr[C.Pressed + 1], ReverseLeft);
+            EXPECT_EQ(Window->Document().Gen().GenPts[C.Pressed + 1], World(Split))
+                << "the pointer, not its projection";
+            EXPECT_EQ(Window->Document().Gen().SegAttr[C.Pressed], ReverseLeft);
+            EXPECT_EQ(Window->Document().Gen().SegAttr[C.Pressed + 1], ReverseLeft);
         }
         Move(To);
         Release(Qt::LeftButton, To);
-        ExpectNear(Window->Gen.GenPts[C.Pressed + 1], World(To), "the dragged vertex");
-        EXPECT_EQ(Window->Gen.GenPts[0], Before.GenPts[0]);
+        ExpectNear(Window->Document().Gen().GenPts[C.Pressed + 1], World(To), "the dragged vertex");
+        EXPECT_EQ(Window->Document().Gen().GenPts[0], Before.GenPts[0]);
         if (Full && C.Pressed + 1 == MaxSegments)
-            ExpectNear(Window->Gen.UnitPts[7], Before.UnitPts[7], "turned and scaled as a whole");
+            ExpectNear(Window->Document().Gen().UnitPts[7], Before.UnitPts[7],
+                       "turned and scaled as a whole");
 
         // No move since the split: the menu comes from the vertex now under the pointer.
         Press(Qt::RightButton, To);
-        EXPECT_EQ(OpenMenu(), C.Pressed + 1 < Window->Gen.SegCount ? Menu::Delete : Menu::None);
+        EXPECT_EQ(OpenMenu(), C.Pressed + 1 < Window->Document().Gen().SegCount ? Menu::Delete : Menu::None);
         Release(Qt::RightButton, To);
         CloseMenus();
     }
@@ -326,11 +328,12 @@ TEST_F(Editing, ALeftPressOnASegmentSplitsItAndDragsTheNewVertex) {
 
 TEST_F(Editing, DeletingAnInnerVertexMergesItsSegments) {
     Place({{100, 300}, {250, 200}, {400, 320}, {550, 300}});
-    Window->Gen.SegAttr[0] = {1, 1};
-    Window->Gen.SegAttr[1] = {-1, -1};
-    Window->Gen.SegAttr[2] = {1, 0};
-    Window->DrawEditor();
-    const Generator Before = Window->Gen;
+    Reshape(*Window, [](Generator& G) {
+        G.SegAttr[0] = {1, 1};
+        G.SegAttr[1] = {-1, -1};
+        G.SegAttr[2] = {1, 0};
+    });
+    const Generator Before = Window->Document().Gen();
 
     Press(Qt::RightButton, {400, 318});
     ASSERT_EQ(OpenMenu(), Menu::Delete);
@@ -338,7 +341,7 @@ TEST_F(Editing, DeletingAnInnerVertexMergesItsSegments) {
     Release(Qt::RightButton, {400, 318});
     CloseMenus();
 
-    const Generator& G = Window->Gen;
+    const Generator& G = Window->Document().Gen();
     ASSERT_EQ(G.SegCount, 2);
     EXPECT_EQ(G.GenPts[1], Before.GenPts[1]);
     EXPECT_EQ(G.GenPts[2], Before.GenPts[3]);
@@ -358,8 +361,7 @@ TEST_F(Editing, TheAttributeMenuChecksTheSegmentsAttribute) {
     };
     const QPoint OnSegment{318, 422};
     for (const Case& C : Cases) {
-        Window->Gen.SegAttr[0] = C.Attr;
-        Window->DrawEditor();
+        Reshape(*Window, [&](Generator& G) { G.SegAttr[0] = C.Attr; });
         Move(OnSegment + QPoint(C.Checked + 2, 0));
         Press(Qt::RightButton, OnSegment);
         EXPECT_EQ(OpenMenu(), Menu::Attribute) << C.Attr.Order << ", " << C.Attr.Side;
@@ -389,8 +391,9 @@ TEST_F(Editing, ChoosingAnAttributeSetsItAndTheMenuThenShowsIt) {
         Window->AttributeItems[static_cast<std::size_t>(C.Item)]->trigger();
         Release(Qt::RightButton, At);
         CloseMenus();
-        EXPECT_EQ(Window->Gen.SegAttr[1], C.Sets) << "item " << C.Item;
-        EXPECT_EQ(Window->Gen.SegAttr[0], ReverseLeft) << "item " << C.Item << ": only the pressed segment";
+        EXPECT_EQ(Window->Document().Gen().SegAttr[1], C.Sets) << "item " << C.Item;
+        EXPECT_EQ(Window->Document().Gen().SegAttr[0], ReverseLeft)
+            << "item " << C.Item << ": only the pressed segment";
         EXPECT_NE(PictureKey(), Key) << "item " << C.Item << ": redrawn";
 
         Press(Qt::RightButton, At);
@@ -402,7 +405,7 @@ TEST_F(Editing, ChoosingAnAttributeSetsItAndTheMenuThenShowsIt) {
 
 TEST_F(Editing, ReleasingAnyButtonEndsTheDrag) {
     Place(Roof);
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
     const QPoint Inner = Pixel(1);
     for (Qt::MouseButton Other : {Qt::RightButton, Qt::MiddleButton}) {
         Move(Inner);
@@ -413,7 +416,7 @@ TEST_F(Editing, ReleasingAnyButtonEndsTheDrag) {
         Release(Other, Inner);
         EXPECT_FALSE(Window->Dragging);
         Move(Inner + QPoint(30, 30)); // the left button is still held
-        EXPECT_EQ(Window->Gen, Before) << "the vertex stays where the drag ended";
+        EXPECT_EQ(Window->Document().Gen(), Before) << "the vertex stays where the drag ended";
         EXPECT_EQ(Window->HitPt, -1) << "hovering again";
         Release(Qt::LeftButton, Inner + QPoint(30, 30));
     }
@@ -426,19 +429,19 @@ TEST_F(Editing, MenuChoicesLeftOverFromAnotherShapeTouchNothing) {
     };
     for (const Case& C : {Case{-1, -1}, Case{2, 0}, Case{20, 2}, Case{-5, 20}}) {
         Place(Roof);
-        const Generator Before = Window->Gen;
+        const Generator Before = Window->Document().Gen();
         Window->HitSeg = C.HitSeg;
         Window->HitPt = C.HitPt;
         Window->PopupMenu2Popup();
         EXPECT_EQ(CheckedItem(), -1);
         Window->N1Click(Window->AttributeItems[3]);
         Window->ImDeletePointClick();
-        EXPECT_EQ(Window->Gen, Before) << C.HitSeg << ", " << C.HitPt;
+        EXPECT_EQ(Window->Document().Gen(), Before) << C.HitSeg << ", " << C.HitPt;
     }
 }
 
 TEST_F(Editing, APressOnEmptySpaceDragsNothingUntilReleased) {
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
     const QPoint Empty{300, 100};
     const QPoint First = Pixel(0);
     Move(Empty);
@@ -446,7 +449,7 @@ TEST_F(Editing, APressOnEmptySpaceDragsNothingUntilReleased) {
     EXPECT_TRUE(Window->Dragging);
     Move(First);
     Move(First + QPoint(1, 1));
-    EXPECT_EQ(Window->Gen, Before);
+    EXPECT_EQ(Window->Document().Gen(), Before);
     EXPECT_FALSE(Window->Editor.Marked) << "no hit test while pressed";
     EXPECT_TRUE(SameCursor(Window->Img1->cursor(), Window->ScreenCursor(-2)));
     Release(Qt::LeftButton, First + QPoint(1, 1));
@@ -482,35 +485,35 @@ TEST_F(Editing, ADragGoesOnOutsideTheImageAndEndsWithTheReleaseThere) {
     Move(Inner);
     Press(Qt::LeftButton, Inner);
     Move(OverTools);
-    EXPECT_EQ(Window->Gen.GenPts[1], World(OverTools));
+    EXPECT_EQ(Window->Document().Gen().GenPts[1], World(OverTools));
     Move(BeyondWindow);
-    EXPECT_EQ(Window->Gen.GenPts[1], World(BeyondWindow)) << "no clamping to the visible area";
+    EXPECT_EQ(Window->Document().Gen().GenPts[1], World(BeyondWindow)) << "no clamping to the visible area";
     Release(Qt::LeftButton, BeyondWindow);
     EXPECT_FALSE(Window->Dragging);
 
-    const Generator Dropped = Window->Gen;
+    const Generator Dropped = Window->Document().Gen();
     Move({300, 550});
-    EXPECT_EQ(Window->Gen, Dropped);
+    EXPECT_EQ(Window->Document().Gen(), Dropped);
     EXPECT_EQ(Window->HitPt, -1);
 }
 
 TEST_F(Editing, TheLastVertexCannotLandOnTheFirst) {
     const QPoint Start{150, 400};
     Drag(Pixel(0), {Start}); // the first vertex now sits exactly on a pixel's world point
-    ASSERT_EQ(Window->Gen.GenPts[0], World(Start));
-    const Generator Before = Window->Gen;
+    ASSERT_EQ(Window->Document().Gen().GenPts[0], World(Start));
+    const Generator Before = Window->Document().Gen();
 
     const QPoint Last = Pixel(1);
     const QPoint Elsewhere{400, 300};
     Move(Last);
     Press(Qt::LeftButton, Last);
     Move(Start);
-    EXPECT_EQ(Window->Gen, Before) << "refused: the generator keeps its length";
+    EXPECT_EQ(Window->Document().Gen(), Before) << "refused: the generator keeps its length";
     EXPECT_TRUE(Window->Dragging);
     Move(Elsewhere);
     Release(Qt::LeftButton, Elsewhere);
-    ExpectNear(Window->Gen.GenPts[1], World(Elsewhere), "the drag went on");
-    EXPECT_EQ(Window->Gen.GenPts[0], World(Start));
+    ExpectNear(Window->Document().Gen().GenPts[1], World(Elsewhere), "the drag went on");
+    EXPECT_EQ(Window->Document().Gen().GenPts[0], World(Start));
 }
 
 TEST_F(Editing, AGeneratorShrunkOntoAFewPixelsIsPulledApartByItsLastVertex) {

@@ -75,6 +75,17 @@ class Files : public WindowTest {
     }
 
     QString PathOf(const QString& Name) const { return Dir.filePath(Name); }
+    // A new generator belonging to no file, in a window as at start-up.
+    void Fresh() {
+        Window->Document().Init();
+        Window->ResetAll();
+    }
+    // A value no file can hold, put into the generator as it stands.
+    void Unstorable() {
+        Generator G = Window->Document().Gen();
+        G.UnitPts[1].X = NAN;
+        Window->Document().Replace(G);
+    }
 
     QString Write(const QString& Name, const std::string& Bytes) const {
         const QString Path = PathOf(Name);
@@ -90,14 +101,14 @@ class Files : public WindowTest {
     void MakeWorkedOnWindow() {
         Dialogs.OpenNames = {Write(QStringLiteral("good.kvl"), Mixed)};
         Window->SBloadClick();
-        ASSERT_EQ(Window->FileName, PathOf(QStringLiteral("good.kvl")));
-        Generator& G = Window->Gen;
-        G.SegCount = 3;
-        for (int k = 0; k <= 3; ++k) {
-            G.GenPts[k] = FPoint(k, k % 2);
-            G.SegAttr[k] = MakeAttr(0, 1);
-        }
-        Window->DrawEditor();
+        ASSERT_EQ(Window->Document().FileName(), PathOf(QStringLiteral("good.kvl")));
+        Reshape(*Window, [](Generator& G) {
+            G.SegCount = 3;
+            for (int k = 0; k <= 3; ++k) {
+                G.GenPts[k] = FPoint(k, k % 2);
+                G.SegAttr[k] = MakeAttr(0, 1);
+            }
+        });
         Window->DepthButtons[2]->click();
         ASSERT_TRUE(Window->InPictureMode());
         Dialogs.Log.clear();
@@ -111,7 +122,8 @@ class Files : public WindowTest {
         friend bool operator==(const Snapshot&, const Snapshot&) = default;
     };
     Snapshot Take() const {
-        return {Window->Gen, Window->InPictureMode(), Window->FileName, Window->windowTitle()};
+        return {Window->Document().Gen(), Window->InPictureMode(), Window->Document().FileName(),
+                Window->windowTitle()};
     }
 
     // A drag entering over the middle of the shown image and dropped there, routed by the window's own
@@ -153,9 +165,9 @@ TEST_F(Files, SaveAppliesTheNameRuleAndNamesTheFile) {
         Dialogs.SaveNames = {Target.filePath(QString::fromLatin1(C.Entered))};
         Window->SBSaveClick();
 
-        EXPECT_EQ(ReadAll(Saved), QByteArray::fromStdString(*WriteGenerator(Window->Gen)));
+        EXPECT_EQ(ReadAll(Saved), QByteArray::fromStdString(*WriteGenerator(Window->Document().Gen())));
         EXPECT_EQ(QDir(Target.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(C.Saved)});
-        EXPECT_EQ(Window->FileName, Saved);
+        EXPECT_EQ(Window->Document().FileName(), Saved);
         EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : ") + QString::fromLatin1(C.Saved));
         EXPECT_EQ(Dialogs.Log, QStringList{QStringLiteral("save: ") + Preset});
 
@@ -193,7 +205,7 @@ TEST_F(Files, AnAppendedNameThatExistsIsReplacedOnlyAfterYes) {
                      << QStringLiteral("question: abc.kvl は既にあります。置き換えますか?");
         EXPECT_EQ(Dialogs.Log, Expected);
         EXPECT_EQ(ReadAll(Existing) == Old, !C.Replaced);
-        EXPECT_EQ(Window->FileName, C.Replaced ? Existing : QString());
+        EXPECT_EQ(Window->Document().FileName(), C.Replaced ? Existing : QString());
         EXPECT_EQ(Window->windowTitle(), C.Replaced ? QStringLiteral("Kurvilon : abc.kvl") : DefaultCaption);
         Dialogs.Answers.clear();
     }
@@ -214,13 +226,13 @@ TEST_F(Files, OpenStartsInTheGalleryAndSaveInAWritableFolderUntilAFileIsOpened) 
 TEST_F(Files, UndoAndRedoOfALoadBringBackTheFileItBelongsTo) {
     const QString Loaded = Write(QStringLiteral("a.kvl"), Mixed);
     const QByteArray Bytes = ReadAll(Loaded);
-    const Generator Earlier = Window->Gen;
+    const Generator Earlier = Window->Document().Gen();
     Window->LoadFromFile(Loaded);
     const Snapshot AfterLoad = Take();
 
-    Window->UndoChange();
-    EXPECT_EQ(Window->Gen, Earlier);
-    EXPECT_EQ(Window->FileName, QString());
+    Window->Document().Undo();
+    EXPECT_EQ(Window->Document().Gen(), Earlier);
+    EXPECT_EQ(Window->Document().FileName(), QString());
     EXPECT_EQ(Window->windowTitle(), DefaultCaption);
     // The save that follows is offered as before the load, and the loaded file keeps its bytes.
     Dialogs.SaveNames = {PathOf(QStringLiteral("b.kvl"))};
@@ -229,20 +241,20 @@ TEST_F(Files, UndoAndRedoOfALoadBringBackTheFileItBelongsTo) {
     EXPECT_EQ(ReadAll(Loaded), Bytes);
     EXPECT_EQ(ReadAll(PathOf(QStringLiteral("b.kvl"))), QByteArray::fromStdString(*WriteGenerator(Earlier)));
 
-    Window->RedoChange();
+    Window->Document().Redo();
     EXPECT_EQ(Take(), AfterLoad);
 
     // Loading a file whose generator is already shown still moves to that file, and undo moves back.
     Window->LoadFromFile(Write(QStringLiteral("same.kvl"), Mixed));
-    EXPECT_EQ(Window->Gen, AfterLoad.Gen);
+    EXPECT_EQ(Window->Document().Gen(), AfterLoad.Gen);
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : same.kvl"));
-    Window->UndoChange();
+    Window->Document().Undo();
     EXPECT_EQ(Take(), AfterLoad);
 
     // An initialise is undone the same way.
     Dialogs.Answers = {true};
     Window->SBInitClick();
-    Window->UndoChange();
+    Window->Document().Undo();
     EXPECT_EQ(Take(), AfterLoad);
 }
 
@@ -275,22 +287,23 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
         const QString Good = PathOf(QStringLiteral("good.kvl"));
         Dialogs.SaveNames = {Good};
         Window->SBSaveClick();
-        ASSERT_EQ(Window->FileName, Good);
+        ASSERT_EQ(Window->Document().FileName(), Good);
         const QByteArray Kept = ReadAll(Good);
         const QString Caption = Window->windowTitle();
 
-        Window->Gen.SegCount = 2;
-        Window->Gen.GenPts[1] = FPoint(0.5L, 0.25L);
-        Window->DrawEditor();
+        Reshape(*Window, [](Generator& G) {
+            G.SegCount = 2;
+            G.GenPts[1] = FPoint(0.5L, 0.25L);
+        });
         if (C.Unstorable)
-            Window->Gen.UnitPts[1].X = NAN;
+            Unstorable();
         const QString Target = PathOf(QString::fromLatin1(C.Target));
         Dialogs.Log.clear();
         Dialogs.SaveNames = {Target};
         Window->SBSaveClick();
 
         EXPECT_EQ(ReadAll(Good), Kept);
-        EXPECT_EQ(Window->FileName, Good);
+        EXPECT_EQ(Window->Document().FileName(), Good);
         EXPECT_EQ(Window->windowTitle(), Caption);
         ASSERT_EQ(Dialogs.Log.size(), 2);
         EXPECT_TRUE(Dialogs.Log[1].startsWith(QStringLiteral("warning: ファイルを保存できません: ") +
@@ -299,7 +312,7 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileTheNameAndTheCaption) {
         // Nothing half-written is left behind.
         EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files),
                   (QStringList{QStringLiteral("good.kvl"), QStringLiteral("plain")}));
-        Window->ResetAll();
+        Fresh();
     }
 }
 
@@ -319,9 +332,9 @@ TEST_F(Files, AFailedSaveSaysWhyInJapanese) {
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("box.kvl")));
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
-        Window->ResetAll();
+        Fresh();
         if (std::string(C.Target) == "nan.kvl")
-            Window->Gen.UnitPts[1].X = NAN;
+            Unstorable();
         const QString Target = PathOf(QString::fromLatin1(C.Target));
         Dialogs.Log.clear();
         Dialogs.SaveNames = {Target};
@@ -379,26 +392,27 @@ TEST_F(Files, AFileWithFarVerticesDrawsBothPictures) {
         " 0 0 1 1\n 0.5 0.5 1 1\n 1 0 1 1\n";
     const QString Path = Write(QStringLiteral("far.kvl"), Far);
     Window->LoadFromFile(Path);
-    ASSERT_EQ(Window->FileName, Path);
-    Window->Editor.MarkPoint(Window->Gen, Window->View, 0);
-    Window->Editor.MarkSegment(Window->Gen, Window->View, 0);
+    ASSERT_EQ(Window->Document().FileName(), Path);
+    Window->Editor.MarkPoint(Window->Document().Gen(), Window->CImg->View(), 0);
+    Window->Editor.MarkSegment(Window->Document().Gen(), Window->CImg->View(), 0);
     EXPECT_FALSE(Window->Img1->Picture().isNull());
     Window->DepthButtons[6]->click();
     ASSERT_TRUE(Window->InPictureMode());
     EXPECT_FALSE(Window->CImg->Picture().isNull());
-    EXPECT_FALSE(Window->Meta->ToSvg().isEmpty());
+    EXPECT_FALSE(Window->CImg->Meta()->ToSvg().isEmpty());
 }
 
 TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {
-    Generator& G = Window->Gen;
-    G.SegCount = 6;
-    const TSegAttr Attrs[] = {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1),
-                              MakeAttr(0, 1), MakeAttr(0, -1), MakeAttr(-1, -1)};
-    for (int k = 0; k <= G.SegCount; ++k) {
-        G.GenPts[k] = FPoint(1234.5L + std::sqrt(Real(k + 2)) * 7, -0.001L * k * k + Real(1) / 3);
-        G.SegAttr[k] = Attrs[k];
-    }
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) {
+        G.SegCount = 6;
+        const TSegAttr Attrs[] = {MakeAttr(1, 1), MakeAttr(-1, 1), MakeAttr(1, -1), MakeAttr(-1, -1),
+                                  MakeAttr(0, 1), MakeAttr(0, -1), MakeAttr(-1, -1)};
+        for (int k = 0; k <= G.SegCount; ++k) {
+            G.GenPts[k] = FPoint(1234.5L + std::sqrt(Real(k + 2)) * 7, -0.001L * k * k + Real(1) / 3);
+            G.SegAttr[k] = Attrs[k];
+        }
+    });
+    const Generator& G = Window->Document().Gen();
     const Generator Saved = G;
     const Real Extent =
         std::hypot(Saved.GenPts[6].X - Saved.GenPts[0].X, Saved.GenPts[6].Y - Saved.GenPts[0].Y);
@@ -424,7 +438,7 @@ TEST_F(Files, SaveThenLoadGivesTheGeneratorBack) {
         EXPECT_NEAR(double(G.UnitPts[k].X), double(Saved.UnitPts[k].X), 1e-14);
         EXPECT_NEAR(double(G.UnitPts[k].Y), double(Saved.UnitPts[k].Y), 1e-14);
     }
-    EXPECT_EQ(Window->FileName, PathOf(QStringLiteral("round.kvl")));
+    EXPECT_EQ(Window->Document().FileName(), PathOf(QStringLiteral("round.kvl")));
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : round.kvl"));
 }
 
@@ -481,18 +495,18 @@ TEST_F(Files, LoadingReturnsToTheEditorAndKeepsThePictureSettings) {
     EXPECT_FALSE(Window->InPictureMode());
     EXPECT_FALSE(Window->Img1->isHidden());
     EXPECT_TRUE(Window->CImg->isHidden());
-    EXPECT_EQ(Window->Depth, 2);
+    EXPECT_EQ(Window->Document().Depth(), 2);
     EXPECT_EQ(Window->cboxPenWidth->currentIndex(), 5);
     EXPECT_TRUE(Window->cboxWide->isChecked());
-    EXPECT_EQ(Window->Settings.BackColor, DefaultBackColor);
-    EXPECT_EQ(Window->Settings.PenColor, DefaultPenColor);
+    EXPECT_EQ(Window->CImg->Settings().BackColor, DefaultBackColor);
+    EXPECT_EQ(Window->CImg->Settings().PenColor, DefaultPenColor);
     EXPECT_EQ(Window->shapeB->BrushColour(), ToQColor(DefaultBackColor));
     EXPECT_EQ(Window->ShapeP->BrushColour(), ToQColor(DefaultPenColor));
     // Replaced without a question although three segments were open.
     EXPECT_TRUE(Dialogs.Log.isEmpty()) << Dialogs.Log.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Window->Gen.SegCount, 1);
-    EXPECT_EQ(Window->Gen.GenPts[1], FPoint(2, 0));
-    EXPECT_EQ(Window->Gen.SegAttr[0], MakeAttr(1, -1));
+    EXPECT_EQ(Window->Document().Gen().SegCount, 1);
+    EXPECT_EQ(Window->Document().Gen().GenPts[1], FPoint(2, 0));
+    EXPECT_EQ(Window->Document().Gen().SegAttr[0], MakeAttr(1, -1));
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : single.kvl"));
 }
 
@@ -536,9 +550,9 @@ TEST_F(Files, ADropOpensItsFirstLocalFile) {
             continue;
         }
         const QString Opened = PathOf(C.Names[C.Opened]);
-        EXPECT_EQ(Window->FileName, Opened);
+        EXPECT_EQ(Window->Document().FileName(), Opened);
         EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kurvilon : ") + QFileInfo(Opened).fileName());
-        EXPECT_EQ(Window->Gen.SegCount, 1);
+        EXPECT_EQ(Window->Document().Gen().SegCount, 1);
         EXPECT_FALSE(Window->InPictureMode());
     }
 }
@@ -571,13 +585,13 @@ TEST(FilesCommandLine, ArgumentsAreJoinedAndMadeAbsolute) {
         const TMainform Window(Dialogs, C.Arguments);
         if (C.Opened) {
             const QString Expected = QDir(Dir.path()).filePath(QString::fromLatin1(C.Opened));
-            EXPECT_EQ(Window.FileName, Expected);
-            EXPECT_TRUE(QFileInfo(Window.FileName).isAbsolute());
+            EXPECT_EQ(Window.Document().FileName(), Expected);
+            EXPECT_TRUE(QFileInfo(Window.Document().FileName()).isAbsolute());
             EXPECT_EQ(Window.windowTitle(), QStringLiteral("Kurvilon : ") + QFileInfo(Expected).fileName());
-            EXPECT_EQ(Window.Gen.SegAttr[0], MakeAttr(1, -1));
+            EXPECT_EQ(Window.Document().Gen().SegAttr[0], MakeAttr(1, -1));
             EXPECT_TRUE(Dialogs.Log.isEmpty());
         } else {
-            EXPECT_EQ(Window.FileName, QString());
+            EXPECT_EQ(Window.Document().FileName(), QString());
             EXPECT_EQ(Window.windowTitle(), DefaultCaption);
             EXPECT_EQ(Dialogs.Log, C.Arguments.isEmpty() ? QStringList{} : QStringList{Refused});
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,49 +24,76 @@ struct KeyCase {
     std::function<void(TMainform&, const ScriptedDialogs&)> Check;
 };
 
-void PictureAt(TMainform& W, int Depth) { W.DepthButtons[Depth]->click(); }
+void PictureAt(TMainform& W, int Depth) {
+    W.DepthButtons[Depth]->click();
+}
 
 void TwentySegments(TMainform& W) {
-    for (int i = 0; i < 19; ++i)
-        W.Gen.InsertPoint(W.Gen.SegCount - 1, FPoint(0.5L, 0.1L * (i + 1)));
-    W.DrawEditor();
+    Reshape(W, [](Generator& G) {
+        for (int i = 0; i < 19; ++i)
+            G.InsertPoint(G.SegCount - 1, FPoint(0.5L, 0.1L * (i + 1)));
+    });
 }
 
 TEST(Keys, ReachTheCommandsTheyStandFor) {
     const KeyCase Cases[] = {
-        {"digit", {}, Qt::Key_3, Qt::NoModifier,
+        {"digit",
+         {},
+         Qt::Key_3,
+         Qt::NoModifier,
          [](TMainform& W, auto&) {
-             EXPECT_EQ(W.Depth, 3);
+             EXPECT_EQ(W.Document().Depth(), 3);
              EXPECT_TRUE(W.InPictureMode());
              EXPECT_TRUE(W.DepthButtons[3]->isChecked());
          }},
-        {"zero is depth ten", {}, Qt::Key_0, Qt::NoModifier, [](TMainform& W, auto&) { EXPECT_EQ(W.Depth, 10); }},
+        {"zero is depth ten",
+         {},
+         Qt::Key_0,
+         Qt::NoModifier,
+         [](TMainform& W, auto&) { EXPECT_EQ(W.Document().Depth(), 10); }},
         {"a depth not offered", TwentySegments, Qt::Key_5, Qt::NoModifier,
          [](TMainform& W, auto&) {
-             EXPECT_EQ(W.Depth, 0);
+             EXPECT_EQ(W.Document().Depth(), 0);
              EXPECT_FALSE(W.InPictureMode());
          }},
         {"edit", [](TMainform& W) { PictureAt(W, 4); }, Qt::Key_E, Qt::NoModifier,
          [](TMainform& W, auto&) {
              EXPECT_FALSE(W.InPictureMode());
-             EXPECT_EQ(W.Depth, 4);
+             EXPECT_EQ(W.Document().Depth(), 4);
          }},
         {"copy in picture mode", [](TMainform& W) { PictureAt(W, 2); }, Qt::Key_C, Qt::ControlModifier,
          [](TMainform& W, auto&) {
              const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
              ASSERT_NE(Data, nullptr);
-             EXPECT_EQ(Data->data(QStringLiteral("image/svg+xml")), W.Meta->ToSvg());
+             EXPECT_EQ(Data->data(QStringLiteral("image/svg+xml")), W.CImg->Meta()->ToSvg());
          }},
-        {"copy in edit mode does nothing", {}, Qt::Key_C, Qt::ControlModifier,
+        {"copy in edit mode does nothing",
+         {},
+         Qt::Key_C,
+         Qt::ControlModifier,
          [](TMainform&, auto&) {
              const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
              EXPECT_TRUE(!Data || !Data->hasFormat(QStringLiteral("image/svg+xml")));
          }},
-        {"open", {}, Qt::Key_O, Qt::ControlModifier,
-         [](TMainform&, const ScriptedDialogs& D) { EXPECT_TRUE(D.Log.join(',').contains(QStringLiteral("open"))); }},
-        {"save", {}, Qt::Key_S, Qt::ControlModifier,
-         [](TMainform&, const ScriptedDialogs& D) { EXPECT_TRUE(D.Log.join(',').contains(QStringLiteral("save"))); }},
-        {"quit", {}, Qt::Key_Q, Qt::ControlModifier, [](TMainform& W, auto&) { EXPECT_FALSE(W.isVisible()); }},
+        {"open",
+         {},
+         Qt::Key_O,
+         Qt::ControlModifier,
+         [](TMainform&, const ScriptedDialogs& D) {
+             EXPECT_TRUE(D.Log.join(',').contains(QStringLiteral("open")));
+         }},
+        {"save",
+         {},
+         Qt::Key_S,
+         Qt::ControlModifier,
+         [](TMainform&, const ScriptedDialogs& D) {
+             EXPECT_TRUE(D.Log.join(',').contains(QStringLiteral("save")));
+         }},
+        {"quit",
+         {},
+         Qt::Key_Q,
+         Qt::ControlModifier,
+         [](TMainform& W, auto&) { EXPECT_FALSE(W.isVisible()); }},
         {"close asks first", TwentySegments, Qt::Key_W, Qt::ControlModifier,
          [](TMainform& W, const ScriptedDialogs& D) {
              EXPECT_TRUE(W.isVisible()) << "the scripted answer is No";

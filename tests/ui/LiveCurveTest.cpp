@@ -30,7 +30,7 @@ class LiveCurve : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         Window->LoadFromFile(Terdragon);
-        ASSERT_EQ(Window->Gen.SegCount, 3);
+        ASSERT_EQ(Window->Document().Gen().SegCount, 3);
     }
 
     QImage Shown() const { return Window->Img1->Picture().convertToFormat(QImage::Format_RGB32); }
@@ -44,16 +44,16 @@ class LiveCurve : public WindowTest {
         EditorPicture E;
         E.Resize(Window->Img1->width(), Window->Img1->height(), Window->devicePixelRatioF());
         E.Dots = Window->Editor.Dots;
-        Generator G = Window->Gen;
-        CurveSettings S = Window->Settings;
+        Generator G = Window->Document().Gen();
+        CurveSettings S = Window->CImg->Settings();
         S.PenWidthItem = Window->cboxPenWidth->currentIndex();
         Tpolyline Line;
-        E.DrawEditor(G, Window->View, {}, [&](QImage& Img) {
+        E.DrawEditor(G, Window->CImg->View(), {}, [&](QImage& Img) {
             BuildCurve(G, Line, Window->LiveDepth());
-            DrawLiveCurve(Img, Line, Window->View, S);
+            DrawLiveCurve(Img, Line, Window->CImg->View(), S);
         });
         if (MarkedVertex >= 0)
-            E.MarkPoint(G, Window->View, MarkedVertex);
+            E.MarkPoint(G, Window->CImg->View(), MarkedVertex);
         return E.Image().convertToFormat(QImage::Format_RGB32);
     }
 };
@@ -71,7 +71,7 @@ TEST_F(LiveCurve, OffLeavesTheEditorAsItWasAndOnDrawsTheDepthButtonsCurveUnderTh
     Window->DepthButtons[9]->click();
     const QImage Picture = Window->CImg->Picture().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(Picture.size(), On.size());
-    const QRgb Back = ToQColor(Window->Settings.BackColor).rgb();
+    const QRgb Back = ToQColor(Window->CImg->Settings().BackColor).rgb();
     const auto IsLive = [&](int X, int Y) { return On.pixel(X, Y) != Before.pixel(X, Y); };
     const auto IsDrawn = [&](int X, int Y) { return Picture.pixel(X, Y) != Back; };
     // Whether Hit holds for a pixel within one pixel of (X, Y).
@@ -109,12 +109,13 @@ TEST_F(LiveCurve, DepthIsTheLastButtonsLoweredToWhatTheGeneratorOffers) {
         };
     };
     const auto Split = [](TMainform& W) {
-        W.Gen.InsertPoint(0, FPoint(0.25L, 0.1L));
-        W.DrawEditor();
+        Reshape(W, [](Generator& G) { G.InsertPoint(0, FPoint(0.25L, 0.1L)); });
     };
     const auto Plain = [](TMainform& W) {
-        for (int i = 0; i < 3; ++i)
-            W.Gen.SegAttr[static_cast<std::size_t>(i)] = MakeAttr(0, 1);
+        Reshape(W, [](Generator& G) {
+            for (int i = 0; i < 3; ++i)
+                G.SegAttr[static_cast<std::size_t>(i)] = MakeAttr(0, 1);
+        });
     };
     struct Case {
         const char* What;
@@ -180,13 +181,13 @@ TEST_F(LiveCurve, IsRedrawnAfterEveryKindOfChange) {
              W.N1Click(W.AttributeItems[3]);
          },
          -1},
-        {"undo", Delete, [](LiveCurve&, TMainform& W) { W.UndoChange(); }, -1},
+        {"undo", Delete, [](LiveCurve&, TMainform& W) { W.Document().Undo(); }, -1},
         {"redo",
          [&](LiveCurve& T, TMainform& W) {
              Delete(T, W);
-             W.UndoChange();
+             W.Document().Undo();
          },
-         [](LiveCurve&, TMainform& W) { W.RedoChange(); }, -1},
+         [](LiveCurve&, TMainform& W) { W.Document().Redo(); }, -1},
         {"initialise",
          {},
          [](LiveCurve& T, TMainform& W) {

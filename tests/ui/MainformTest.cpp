@@ -33,14 +33,14 @@ class Mainform : public WindowTest {
   protected:
     // N replaced segments along the x axis, as if drawn in the editor.
     void MakeGenerator(int Segments, TSegAttr Attr = {1, 1}) {
-        Generator& G = Window->Gen;
-        G.SegCount = Segments;
-        for (int k = 0; k <= Segments; ++k) {
-            G.GenPts[k] = FPoint(Real(k) / Segments, (k % 2) * 0.1L);
-            G.SegAttr[k] = Attr;
-        }
-        G.GenPts[Segments] = FPoint(1, 0);
-        Window->DrawEditor();
+        Reshape(*Window, [&](Generator& G) {
+            G.SegCount = Segments;
+            for (int k = 0; k <= Segments; ++k) {
+                G.GenPts[k] = FPoint(Real(k) / Segments, (k % 2) * 0.1L);
+                G.SegAttr[k] = Attr;
+            }
+            G.GenPts[Segments] = FPoint(1, 0);
+        });
     }
 
     void Click(ImageView* Image, Qt::MouseButton Button, Qt::KeyboardModifiers Keys, QPoint At) {
@@ -70,14 +70,14 @@ TEST_F(Mainform, StartsInEditModeWithTheDefaults) {
     EXPECT_TRUE(Window->CImg->isHidden());
     EXPECT_TRUE(Window->SBEdit->isChecked());
     EXPECT_FALSE(Window->InPictureMode());
-    EXPECT_EQ(Window->Depth, 0);
+    EXPECT_EQ(Window->Document().Depth(), 0);
     EXPECT_EQ(Window->windowTitle(), Caption);
     EXPECT_EQ(Window->Img1->size(), QSize(636, 631));
     EXPECT_EQ(Window->CImg->size(), QSize(636, 631));
-    EXPECT_EQ(Window->View, DefaultView());
-    EXPECT_EQ(Window->View.MetaHeight, 7937);
-    EXPECT_EQ(Window->Gen, Generator());
-    EXPECT_EQ(Window->Settings, CurveSettings());
+    EXPECT_EQ(Window->CImg->View(), DefaultView());
+    EXPECT_EQ(Window->CImg->View().MetaHeight, 7937);
+    EXPECT_EQ(Window->Document().Gen(), Generator());
+    EXPECT_EQ(Window->CImg->Settings(), CurveSettings());
     EXPECT_EQ(Window->cboxPenWidth->currentText(), QStringLiteral("2"));
     EXPECT_FALSE(Window->cboxWide->isChecked());
     EXPECT_FALSE(Window->Dragging);
@@ -91,7 +91,8 @@ TEST_F(Mainform, StartsInEditModeWithTheDefaults) {
         EXPECT_TRUE(B->isEnabled());
         EXPECT_FALSE(B->isChecked());
     }
-    EXPECT_TRUE(Window->Meta.has_value()) << "start-up draws the hidden picture, so there is one to copy";
+    EXPECT_TRUE(Window->CImg->Meta().has_value())
+        << "start-up draws the hidden picture, so there is one to copy";
 }
 
 TEST_F(Mainform, DepthButtonsShowThePictureAndKeepTheZoom) {
@@ -101,28 +102,28 @@ TEST_F(Mainform, DepthButtonsShowThePictureAndKeepTheZoom) {
     EXPECT_FALSE(Window->SBEdit->isChecked());
     EXPECT_TRUE(Window->Img1->isHidden());
     EXPECT_FALSE(Window->CImg->isHidden());
-    EXPECT_EQ(Window->Depth, 3);
+    EXPECT_EQ(Window->Document().Depth(), 3);
     EXPECT_EQ(Window->CImg->Picture().size(), QSize(636, 631));
 
     Click(Window->CImg, Qt::LeftButton, {}, {100, 200});
-    const Viewport Zoomed = Window->View;
+    const Viewport Zoomed = Window->CImg->View();
     EXPECT_NE(Zoomed, DefaultView());
     EXPECT_EQ(Zoomed.OrgX, 100);
     EXPECT_EQ(Zoomed.OrgY, 200);
 
     Window->DepthButtons[5]->click();
-    EXPECT_EQ(Window->Depth, 5);
-    EXPECT_EQ(Window->View, Zoomed);
+    EXPECT_EQ(Window->Document().Depth(), 5);
+    EXPECT_EQ(Window->CImg->View(), Zoomed);
     // The button already down stays down and draws again.
     Window->DepthButtons[5]->click();
     EXPECT_TRUE(Window->DepthButtons[5]->isChecked());
-    EXPECT_EQ(Window->View, Zoomed);
+    EXPECT_EQ(Window->CImg->View(), Zoomed);
 
     Window->SBEdit->click();
     EXPECT_FALSE(Window->InPictureMode());
     EXPECT_FALSE(Window->Img1->isHidden());
-    EXPECT_EQ(Window->View, DefaultView());
-    EXPECT_EQ(Window->Depth, 5);
+    EXPECT_EQ(Window->CImg->View(), DefaultView());
+    EXPECT_EQ(Window->Document().Depth(), 5);
 }
 
 TEST_F(Mainform, OnlyDepthsThatFitTheStoreAreOffered) {
@@ -158,9 +159,9 @@ TEST_F(Mainform, InitialiseAndCloseAskOnlyWithSeveralSegments) {
     for (const Case& C : Cases) {
         SetUp();
         MakeGenerator(C.Segments);
-        Window->Gen.GenPts[C.Segments] = FPoint(2, 1); // moved, so a reset is visible
-        Window->DrawEditor();
-        const Generator Before = Window->Gen;
+        // Moved, so a reset is visible.
+        Reshape(*Window, [&](Generator& G) { G.GenPts[C.Segments] = FPoint(2, 1); });
+        const Generator Before = Window->Document().Gen();
         Dialogs.Log.clear();
         Dialogs.Answers = {C.Answer};
         if (C.What == Command::Initialise)
@@ -174,12 +175,12 @@ TEST_F(Mainform, InitialiseAndCloseAskOnlyWithSeveralSegments) {
                     : QStringList{};
         EXPECT_EQ(Dialogs.Log, ExpectedLog) << int(C.What) << " " << C.Segments;
         if (C.What == Command::Initialise) {
-            EXPECT_EQ(IsDefaultGenerator(Window->Gen), C.Done);
+            EXPECT_EQ(IsDefaultGenerator(Window->Document().Gen()), C.Done);
         } else {
             EXPECT_EQ(Window->isVisible(), !C.Done);
         }
         if (!C.Done) {
-            EXPECT_EQ(Window->Gen, Before);
+            EXPECT_EQ(Window->Document().Gen(), Before);
         }
     }
 }
@@ -191,33 +192,34 @@ TEST_F(Mainform, InitialiseResetsTheDesignButKeepsTheViewingChoices) {
     Dialogs.Colours = {QColor(10, 20, 30), QColor(200, 100, 50)};
     QTest::mouseClick(Window->shapeB, Qt::LeftButton, {}, {2, 2});  // the frame: background
     QTest::mouseClick(Window->ShapeP, Qt::RightButton, {}, {5, 5}); // the inner swatch: curve
-    EXPECT_EQ(Window->Settings.BackColor, MakeTColor(10, 20, 30));
-    EXPECT_EQ(Window->Settings.PenColor, MakeTColor(200, 100, 50));
+    EXPECT_EQ(Window->CImg->Settings().BackColor, MakeTColor(10, 20, 30));
+    EXPECT_EQ(Window->CImg->Settings().PenColor, MakeTColor(200, 100, 50));
     MakeGenerator(1);
     Window->SBInit->click();
 
     EXPECT_FALSE(Window->InPictureMode());
-    EXPECT_TRUE(IsDefaultGenerator(Window->Gen));
-    EXPECT_EQ(Window->View, DefaultView());
-    EXPECT_EQ(Window->Settings.BackColor, DefaultBackColor);
-    EXPECT_EQ(Window->Settings.PenColor, DefaultPenColor);
+    EXPECT_TRUE(IsDefaultGenerator(Window->Document().Gen()));
+    EXPECT_EQ(Window->CImg->View(), DefaultView());
+    EXPECT_EQ(Window->CImg->Settings().BackColor, DefaultBackColor);
+    EXPECT_EQ(Window->CImg->Settings().PenColor, DefaultPenColor);
     EXPECT_EQ(Window->shapeB->BrushColour(), ToQColor(DefaultBackColor));
     EXPECT_EQ(Window->ShapeP->BrushColour(), ToQColor(DefaultPenColor));
     EXPECT_EQ(Window->ShapeP->PenColour(), ToQColor(DefaultPenColor));
     EXPECT_EQ(Window->windowTitle(), Caption);
-    EXPECT_TRUE(Window->FileName.isEmpty());
+    EXPECT_TRUE(Window->Document().FileName().isEmpty());
     EXPECT_EQ(Window->cboxPenWidth->currentIndex(), 7);
     EXPECT_TRUE(Window->cboxWide->isChecked());
-    EXPECT_EQ(Window->Depth, 6);
+    EXPECT_EQ(Window->Document().Depth(), 6);
 }
 
 TEST_F(Mainform, ACancelledColourDialogKeepsTheColourAndRedraws) {
     Window->DepthButtons[2]->click();
-    Window->Meta.reset();
+    const qint64 Shown = Window->CImg->Picture().cacheKey();
     QTest::mouseClick(Window->ShapeP, Qt::LeftButton, {}, {5, 5});
     EXPECT_EQ(Dialogs.Log, QStringList{QStringLiteral("colour")});
-    EXPECT_EQ(Window->Settings.PenColor, DefaultPenColor);
-    EXPECT_TRUE(Window->Meta.has_value());
+    EXPECT_EQ(Window->CImg->Settings().PenColor, DefaultPenColor);
+    EXPECT_TRUE(Window->CImg->Meta().has_value());
+    EXPECT_NE(Window->CImg->Picture().cacheKey(), Shown) << "drawn again";
 }
 
 TEST_F(Mainform, AResizeKeepsTheModeAndResetsTheView) {
@@ -234,7 +236,7 @@ TEST_F(Mainform, AResizeKeepsTheModeAndResetsTheView) {
         EXPECT_EQ(Window->CImg->size(), Images);
         EXPECT_EQ(Window->InPictureMode(), Picture);
         EXPECT_EQ(Window->CImg->isHidden(), !Picture);
-        EXPECT_EQ(Window->View, DefaultView());
+        EXPECT_EQ(Window->CImg->View(), DefaultView());
         EXPECT_EQ(Window->Editor.Image().size(), Images);
         if (Picture) {
             EXPECT_EQ(Window->CImg->Picture().size(), Images);
@@ -252,7 +254,7 @@ TEST_F(Mainform, TheWindowKeepsBothImagesVisible) {
 TEST_F(Mainform, ZoomClicksAreRefusedWhileAutoFitIsTicked) {
     Window->DepthButtons[3]->click();
     Window->cboxWide->setChecked(true);
-    const Viewport Before = Window->View;
+    const Viewport Before = Window->CImg->View();
     for (Qt::MouseButton Button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         Dialogs.Log.clear();
         Click(Window->CImg, Button, {}, {50, 60});
@@ -260,27 +262,27 @@ TEST_F(Mainform, ZoomClicksAreRefusedWhileAutoFitIsTicked) {
                   (QStringList{QStringLiteral("beep"),
                                QStringLiteral(
                                    "warning: ［自動ｻｲｽﾞ調整］がチェックされているときはズームできません.")}));
-        EXPECT_EQ(Window->View, Before);
-        EXPECT_FALSE(Window->Dragging);
+        EXPECT_EQ(Window->CImg->View(), Before);
+        EXPECT_FALSE(Window->CImg->Pressed());
     }
     // Switching auto-fit off shows the picture through the view again, and clicks zoom.
     Window->cboxWide->setChecked(false);
     Click(Window->CImg, Qt::LeftButton, Qt::ShiftModifier, {50, 60});
-    EXPECT_EQ(Window->View.OrgX, 318);
-    EXPECT_EQ(Window->View.OrgY, 315);
+    EXPECT_EQ(Window->CImg->View().OrgX, 318);
+    EXPECT_EQ(Window->CImg->View().OrgY, 315);
 }
 
 TEST_F(Mainform, OtherMouseButtonsDoNothingOnThePicture) {
     Window->DepthButtons[3]->click();
     for (bool AutoFit : {false, true}) {
         Window->cboxWide->setChecked(AutoFit);
-        const Viewport Before = Window->View;
+        const Viewport Before = Window->CImg->View();
         for (Qt::MouseButton Button : {Qt::BackButton, Qt::ForwardButton, Qt::ExtraButton3}) {
             SCOPED_TRACE(testing::Message() << "button " << Button << (AutoFit ? " auto-fit" : ""));
             Click(Window->CImg, Button, {}, {50, 60});
-            EXPECT_EQ(Window->View, Before);
+            EXPECT_EQ(Window->CImg->View(), Before);
             EXPECT_TRUE(Dialogs.Log.isEmpty());
-            EXPECT_FALSE(Window->Dragging);
+            EXPECT_FALSE(Window->CImg->Pressed());
         }
     }
     // A back click in the middle of a left click leaves that click whole.
@@ -288,8 +290,8 @@ TEST_F(Mainform, OtherMouseButtonsDoNothingOnThePicture) {
     QTest::mousePress(Window->CImg, Qt::LeftButton, {}, {50, 60});
     Click(Window->CImg, Qt::BackButton, {}, {50, 60});
     QTest::mouseRelease(Window->CImg, Qt::LeftButton, {}, {50, 60});
-    EXPECT_EQ(Window->View.OrgX, 50);
-    EXPECT_EQ(Window->View.OrgY, 60);
+    EXPECT_EQ(Window->CImg->View().OrgX, 50);
+    EXPECT_EQ(Window->CImg->View().OrgY, 60);
 }
 
 TEST_F(Mainform, TheStatusBarShowsTheHintAfterTwoBlanks) {
@@ -325,7 +327,8 @@ TEST_F(Mainform, TheCopyButtonPutsThePictureOnTheClipboard) {
     Window->SpeedButton17->click();
     const QMimeData* Data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(Data, nullptr);
-    EXPECT_EQ(Data->data(QStringLiteral("image/svg+xml")), Window->Meta->ToSvg()) << "the zoomed picture";
+    EXPECT_EQ(Data->data(QStringLiteral("image/svg+xml")), Window->CImg->Meta()->ToSvg())
+        << "the zoomed picture";
     EXPECT_TRUE(Data->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
     EXPECT_EQ(qvariant_cast<QImage>(Data->imageData()).size(), QSize(636, 631));
 }

@@ -130,23 +130,23 @@ TEST_F(Picture, AWheelNotchZoomsAsAClickAtThePointer) {
     const QPoint At(211, 377);
     for (const Case& C : Cases) {
         SetUp(); // a fresh window, with no part of a notch left over
-        Viewport Expected = Window->View;
+        Viewport Expected = Window->CImg->View();
         for (int n = 0; n < std::abs(C.Clicks); ++n)
             ApplyZoomClick(Expected, C.Clicks > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(),
                            At.y(), Size.width(), Size.height());
         const qint64 Before = Window->CImg->Picture().cacheKey();
         for (int Delta : C.Deltas)
             Wheel(At, Delta);
-        EXPECT_EQ(Window->View, Expected) << C.What;
+        EXPECT_EQ(Window->CImg->View(), Expected) << C.What;
         EXPECT_EQ(Window->CImg->Picture().cacheKey() != Before, C.Clicks != 0) << C.What << ": redrawn";
     }
 }
 
 TEST_F(Picture, TheWheelIsRefusedWhileAutoFitIsTicked) {
     Window->cboxWide->setChecked(true);
-    const Viewport Before = Window->View;
+    const Viewport Before = Window->CImg->View();
     Wheel({100, 100}, 120);
-    EXPECT_EQ(Window->View, Before);
+    EXPECT_EQ(Window->CImg->View(), Before);
     EXPECT_EQ(Dialogs.Log,
               (QStringList{
                   QStringLiteral("beep"),

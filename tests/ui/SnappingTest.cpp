@@ -43,7 +43,7 @@ class Snapping : public WindowTest {
     }
     using WindowTest::Pixel;
     QPoint Pixel(TFPoint World) const {
-        const ScreenPoint S = Window->View.WorldToScreen(World);
+        const ScreenPoint S = Window->CImg->View().WorldToScreen(World);
         return {S.X, S.Y};
     }
 };
@@ -71,35 +71,38 @@ TEST_F(Snapping, MouseVerticesLandOnTheNearestLatticePointExactly) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.What);
-        Window->Gen.ResetGenerator();
-        Window->Gen.MovePoint(0, C.First);
+        Reshape(*Window, [&](Generator& G) {
+            G.ResetGenerator();
+            G.MovePoint(0, C.First);
+        });
         SetSnap(C.Grid);
-        const Generator Before = Window->Gen;
+        const Generator Before = Window->Document().Gen();
         const QPoint From = C.Vertex < 0 ? (Pixel(0) + Pixel(1)) / 2 + QPoint(0, 2) : Pixel(C.Vertex);
         Drag(From, {Pixel(C.Target) + Beside});
         const int Moved = C.Vertex < 0 ? 1 : C.Vertex;
-        ASSERT_EQ(Window->Gen.SegCount, C.Vertex < 0 ? 2 : 1);
-        EXPECT_EQ(Window->Gen.GenPts[Moved], C.Target) << "bit for bit";
+        ASSERT_EQ(Window->Document().Gen().SegCount, C.Vertex < 0 ? 2 : 1);
+        EXPECT_EQ(Window->Document().Gen().GenPts[Moved], C.Target) << "bit for bit";
         if (C.Vertex == 0) {
-            EXPECT_NEAR(Window->Gen.GenPts[1].X, C.Target.X + 1, 1e-18L) << "the whole generator moved";
-            EXPECT_NEAR(Window->Gen.GenPts[1].Y, C.Target.Y, 1e-18L);
+            EXPECT_NEAR(Window->Document().Gen().GenPts[1].X, C.Target.X + 1, 1e-18L)
+                << "the whole generator moved";
+            EXPECT_NEAR(Window->Document().Gen().GenPts[1].Y, C.Target.Y, 1e-18L);
         }
-        Window->UndoChange();
-        EXPECT_EQ(Window->Gen, Before) << "one step";
+        Window->Document().Undo();
+        EXPECT_EQ(Window->Document().Gen(), Before) << "one step";
     }
 }
 
 TEST_F(Snapping, ASnappedCollapseIsRefusedAndOffSnapsNothing) {
     SetSnap(Square2);
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
     Drag(Pixel(1), {Pixel(0) + Beside});
-    EXPECT_EQ(Window->Gen, Before) << "the last vertex snapped onto the first";
+    EXPECT_EQ(Window->Document().Gen(), Before) << "the last vertex snapped onto the first";
 
     SetSnap(Lattice{LatticeKind::None, 2});
     const QPoint Off = Pixel(1) + QPoint(-17, 23);
     Drag(Pixel(1), {Off});
-    const TFPoint Pointer = Window->View.ScreenToWorld({Off.x(), Off.y()});
-    EXPECT_EQ(Window->Gen.GenPts[1], Pointer) << "the pointer itself";
+    const TFPoint Pointer = Window->CImg->View().ScreenToWorld({Off.x(), Off.y()});
+    EXPECT_EQ(Window->Document().Gen().GenPts[1], Pointer) << "the pointer itself";
 }
 
 TEST_F(Snapping, KeyGAndTheViewMenuChooseTheLatticeAndTheDotsShowOnlyWhileOn) {
@@ -153,50 +156,48 @@ TEST_F(Snapping, ADoubleClickOnAVertexTypesItsCoordinates) {
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.X) + " " + C.Y);
-        Window->Gen.ResetGenerator();
-        Window->DrawEditor();
-        const Generator Before = Window->Gen;
+        Reshape(*Window, [](Generator& G) { G.ResetGenerator(); });
+        const Generator Before = Window->Document().Gen();
         Dialogs.Log.clear();
         Dialogs.CoordinateEntries = {{QString::fromUtf8(C.X), QString::fromUtf8(C.Y)}};
         DoubleClick(Pixel(1));
         ASSERT_FALSE(Dialogs.Log.filter(QStringLiteral("coordinates: ")).isEmpty()) << "the dialog opened";
         EXPECT_EQ(Dialogs.Log.filter(QStringLiteral("refused: ")).size(), C.Taken ? 0 : 1);
         if (!C.Taken) {
-            EXPECT_EQ(Window->Gen, Before) << "nothing changed";
+            EXPECT_EQ(Window->Document().Gen(), Before) << "nothing changed";
             continue;
         }
-        EXPECT_EQ(Window->Gen.GenPts[1], C.Expected);
-        Window->UndoChange();
-        EXPECT_EQ(Window->Gen, Before) << "one step back restores the vertex";
+        EXPECT_EQ(Window->Document().Gen().GenPts[1], C.Expected);
+        Window->Document().Undo();
+        EXPECT_EQ(Window->Document().Gen(), Before) << "one step back restores the vertex";
     }
 }
 
 TEST_F(Snapping, TheDialogShowsTheVertexAndKeepsItsRulesAndRefusalsInIt) {
     // Zigzag (0, 0), (0.5, 0.5), (1, 0): the inner vertex moves alone, the first moves all.
-    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.5L));
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) { G.InsertPoint(0, FPoint(0.5L, 0.5L)); });
     Dialogs.CoordinateEntries = {{QStringLiteral("x"), QStringLiteral("0")},
                                  {QStringLiteral("0"), QStringLiteral("1/3")}};
     DoubleClick(Pixel(1));
     EXPECT_EQ(Dialogs.Log.value(0), QStringLiteral("coordinates: 0.5 0.5"));
     ASSERT_EQ(Dialogs.Log.size(), 2) << Dialogs.Log.join('\n').toStdString();
     EXPECT_TRUE(Dialogs.Log[1].startsWith(QStringLiteral("refused: X "))) << "names the field";
-    EXPECT_EQ(Window->Gen.GenPts[1], FPoint(0, Real{1} / 3));
-    EXPECT_EQ(Window->Gen.GenPts[2], FPoint(1, 0));
+    EXPECT_EQ(Window->Document().Gen().GenPts[1], FPoint(0, Real{1} / 3));
+    EXPECT_EQ(Window->Document().Gen().GenPts[2], FPoint(1, 0));
 
     Dialogs.CoordinateEntries = {{QStringLiteral("1/2"), QStringLiteral("-1/4")}};
     DoubleClick(Pixel(0));
-    EXPECT_EQ(Window->Gen.GenPts[0], FPoint(0.5L, -0.25L));
-    EXPECT_EQ(Window->Gen.GenPts[2], FPoint(1.5L, -0.25L)) << "the whole generator moved";
+    EXPECT_EQ(Window->Document().Gen().GenPts[0], FPoint(0.5L, -0.25L));
+    EXPECT_EQ(Window->Document().Gen().GenPts[2], FPoint(1.5L, -0.25L)) << "the whole generator moved";
     EXPECT_FALSE(Window->Dragging) << "the double click's press is over";
-    Window->UndoChange();
-    EXPECT_EQ(Window->Gen.GenPts[0], FPoint(0, 0));
+    Window->Document().Undo();
+    EXPECT_EQ(Window->Document().Gen().GenPts[0], FPoint(0, 0));
 
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
     Dialogs.Log.clear();
     DoubleClick(Pixel(FPoint(0.5L, -0.4L)));
     EXPECT_TRUE(Dialogs.Log.filter(QStringLiteral("coordinates")).isEmpty()) << "empty space";
-    EXPECT_EQ(Window->Gen, Before);
+    EXPECT_EQ(Window->Document().Gen(), Before);
 }
 
 TEST(CoordinateDialog, StaysOpenWithTheRefusalAndClosesWhenTaken) {
@@ -268,7 +269,7 @@ TEST_F(Snapping, ClassicGeneratorsRebuiltBySnappedDragsMatchTheirFiles) {
         Generator FromFile = *Read.Gen;
         ASSERT_TRUE(FromFile.Normalize());
 
-        Window->Gen.ResetGenerator();
+        Reshape(*Window, [](Generator& G) { G.ResetGenerator(); });
         SetSnap(C.Grid);
         for (std::size_t K = 0; K < C.Inner.size(); ++K) {
             const auto Seg = static_cast<std::int32_t>(K);
@@ -276,23 +277,23 @@ TEST_F(Snapping, ClassicGeneratorsRebuiltBySnappedDragsMatchTheirFiles) {
             Move(Middle);
             ASSERT_EQ(Window->HitSeg, Seg) << "split " << K;
             Drag(Middle, {Pixel(C.Inner[K]) + Beside});
-            ASSERT_EQ(Window->Gen.GenPts[K + 1], C.Inner[K]);
+            ASSERT_EQ(Window->Document().Gen().GenPts[K + 1], C.Inner[K]);
         }
         // The attributes come from the segment menu.
-        for (std::int32_t Seg = 0; Seg < Window->Gen.SegCount; ++Seg) {
+        for (std::int32_t Seg = 0; Seg < Window->Document().Gen().SegCount; ++Seg) {
             const TSegAttr Wanted = FromFile.SegAttr[static_cast<std::size_t>(Seg)];
             Window->HitSeg = Seg;
             for (QAction* Item : Window->AttributeItems) {
                 Item->trigger();
-                if (Window->Gen.SegAttr[static_cast<std::size_t>(Seg)] == Wanted)
+                if (Window->Document().Gen().SegAttr[static_cast<std::size_t>(Seg)] == Wanted)
                     break;
             }
         }
-        ASSERT_EQ(Window->Gen.SegCount, FromFile.SegCount);
-        for (std::int32_t Seg = 0; Seg <= Window->Gen.SegCount; ++Seg)
-            EXPECT_EQ(Window->Gen.SegAttr[static_cast<std::size_t>(Seg)],
+        ASSERT_EQ(Window->Document().Gen().SegCount, FromFile.SegCount);
+        for (std::int32_t Seg = 0; Seg <= Window->Document().Gen().SegCount; ++Seg)
+            EXPECT_EQ(Window->Document().Gen().SegAttr[static_cast<std::size_t>(Seg)],
                       FromFile.SegAttr[static_cast<std::size_t>(Seg)]);
-        Generator Built = Window->Gen;
+        Generator Built = Window->Document().Gen();
         ASSERT_TRUE(Built.Normalize());
         const Real Distance = CurveDistance(Built, FromFile);
         EXPECT_LE(Distance, 1e-15L);

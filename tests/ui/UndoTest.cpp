@@ -30,11 +30,11 @@ class Undo : public WindowTest {
         Window->PopupMenu2->hide();
     }
     void Place(const std::vector<QPoint>& Pixels) {
-        Generator& G = Window->Gen;
-        G.SegCount = static_cast<std::int32_t>(Pixels.size()) - 1;
-        for (std::size_t i = 0; i < Pixels.size(); ++i)
-            G.GenPts[i] = Window->View.ScreenToWorld({Pixels[i].x(), Pixels[i].y()});
-        Window->DrawEditor();
+        Reshape(*Window, [&](Generator& G) {
+            G.SegCount = static_cast<std::int32_t>(Pixels.size()) - 1;
+            for (std::size_t i = 0; i < Pixels.size(); ++i)
+                G.GenPts[i] = Window->CImg->View().ScreenToWorld({Pixels[i].x(), Pixels[i].y()});
+        });
     }
     void Roof() { Place({{100, 300}, {300, 200}, {500, 300}}); }
     void TwentySegments() {
@@ -75,7 +75,7 @@ TEST_F(Undo, GestureSequencesTakeBackAndRedoWholeSteps) {
     };
     auto Load = [this] { Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/koch.kvl")); };
     auto PressOnEmptySpace = [this] { Drag({600, 600}, {{610, 610}}); };
-    auto UndoOnce = [this] { Window->UndoChange(); };
+    auto UndoOnce = [this] { Window->Document().Undo(); };
 
     const SequenceCase Cases[] = {
         {"a drag is one step", {DragInner}, 1, 0, 0},
@@ -98,28 +98,28 @@ TEST_F(Undo, GestureSequencesTakeBackAndRedoWholeSteps) {
         SCOPED_TRACE(C.Name);
         SetUp();
         Roof();
-        std::vector<Generator> States{Window->Gen};
+        std::vector<Generator> States{Window->Document().Gen()};
         for (const Action& A : C.Actions) {
             A();
-            States.push_back(Window->Gen);
+            States.push_back(Window->Document().Gen());
         }
         ASSERT_NE(States.back(), States.front());
         for (int i = 0; i < C.Undos; ++i)
-            Window->UndoChange();
+            Window->Document().Undo();
         for (int i = 0; i < C.Redos; ++i)
-            Window->RedoChange();
-        EXPECT_EQ(Window->Gen, States[static_cast<std::size_t>(C.ExpectedState)]);
+            Window->Document().Redo();
+        EXPECT_EQ(Window->Document().Gen(), States[static_cast<std::size_t>(C.ExpectedState)]);
     }
 }
 
 TEST_F(Undo, AnInsertAtTwentySegmentsIsOnlyTheDrag) {
     TwentySegments();
-    const Generator Before = Window->Gen;
+    const Generator Before = Window->Document().Gen();
     Drag({110, 275}, {{130, 200}});
-    EXPECT_EQ(Window->Gen.SegCount, 20);
-    EXPECT_NE(Window->Gen, Before);
-    Window->UndoChange();
-    EXPECT_EQ(Window->Gen, Before);
+    EXPECT_EQ(Window->Document().Gen().SegCount, 20);
+    EXPECT_NE(Window->Document().Gen(), Before);
+    Window->Document().Undo();
+    EXPECT_EQ(Window->Document().Gen(), Before);
 }
 
 TEST_F(Undo, RestoresTheGeneratorAndItsFileButNotThePictureSettings) {
@@ -131,35 +131,35 @@ TEST_F(Undo, RestoresTheGeneratorAndItsFileButNotThePictureSettings) {
     Dialogs.Colours = {QColor(1, 2, 3)};
     Window->ShapeP->setFocus();
     Window->ShapePMouseUp();
-    const CurveSettings Settings = Window->Settings;
+    const CurveSettings Settings = Window->CImg->Settings();
 
-    Window->UndoChange();
-    EXPECT_EQ(Window->Gen.SegCount, 2) << "the roof is back";
-    EXPECT_EQ(Window->Depth, 3);
-    EXPECT_EQ(Window->Settings, Settings);
+    Window->Document().Undo();
+    EXPECT_EQ(Window->Document().Gen().SegCount, 2) << "the roof is back";
+    EXPECT_EQ(Window->Document().Depth(), 3);
+    EXPECT_EQ(Window->CImg->Settings(), Settings);
     EXPECT_EQ(Window->windowTitle(), Caption) << "the roof belonged to no file";
-    EXPECT_EQ(Window->FileName, QString());
+    EXPECT_EQ(Window->Document().FileName(), QString());
 }
 
 TEST_F(Undo, KeysWorkInPictureModeAndTheEditorShowsTheResult) {
     Roof();
-    const Generator Roofed = Window->Gen;
+    const Generator Roofed = Window->Document().Gen();
     Drag(Pixel(1), {{300, 100}});
-    const Generator Dragged = Window->Gen;
+    const Generator Dragged = Window->Document().Gen();
     Window->DepthButtons[2]->click();
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
 
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Window->Gen, Roofed);
+    EXPECT_EQ(Window->Document().Gen(), Roofed);
     EXPECT_TRUE(Window->InPictureMode());
     QTest::keyClick(Window.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(Window->Gen, Dragged);
+    EXPECT_EQ(Window->Document().Gen(), Dragged);
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(Window->Gen, Dragged);
+    EXPECT_EQ(Window->Document().Gen(), Dragged);
 
-    Window->UndoChange();
+    Window->Document().Undo();
     const QImage Hidden = Window->Img1->Picture();
     Window->SBEdit->click();
     EXPECT_EQ(Window->Img1->Picture(), Hidden);

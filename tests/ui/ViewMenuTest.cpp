@@ -46,8 +46,7 @@ class ViewMenuTest : public WindowTest {
 
 TEST_F(ViewMenuTest, OpensOnEmptyEditorSpaceButVerticesAndSegmentsKeepTheirMenus) {
     // Two segments: an inner vertex with its delete menu, and the first vertex with no menu at all.
-    Window->Gen.InsertPoint(0, FPoint(0.5L, 0.3L));
-    Window->DrawEditor();
+    Reshape(*Window, [](Generator& G) { G.InsertPoint(0, FPoint(0.5L, 0.3L)); });
     const QPoint Empty = Pixel(0) + QPoint(0, 120);
     struct Case {
         const char* What;

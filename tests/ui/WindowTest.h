@@ -14,6 +14,15 @@
 #include <initializer_list>
 #include <memory>
 
+// Changes the window's generator outside its history, as a starting shape, normalised as the editor
+// leaves it.
+template <typename Edit> void Reshape(TMainform& W, Edit Change) {
+    Generator G = W.Document().Gen();
+    Change(G);
+    G.Normalize();
+    W.Document().Replace(G);
+}
+
 // A shown main window whose dialogs answer from scripts, and the pointer's ways into its editor image.
 // Public, so that the cases' own lambdas can reach it through a fixture reference.
 class WindowTest : public ::testing::Test {
@@ -44,8 +53,8 @@ class WindowTest : public ::testing::Test {
     }
     // Where a vertex of the window's generator lies in the editor image.
     QPoint Pixel(int Vertex) const {
-        const ScreenPoint S =
-            Window->View.WorldToScreen(Window->Gen.GenPts[static_cast<std::size_t>(Vertex)]);
+        const ScreenPoint S = Window->CImg->View().WorldToScreen(
+            Window->Document().Gen().GenPts[static_cast<std::size_t>(Vertex)]);
         return {S.X, S.Y};
     }
 

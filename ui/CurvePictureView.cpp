@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CurvePictureView.h"
+
+#include "CurveDocument.h"
+#include "DetailCurve.h"
+#include "Expansion.h"
+#include "ZoomClick.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int WheelNotch = 120; // QWheelEvent's angle delta of one notch
+
+// The buttons the picture answers; back, forward and the rest do nothing there.
+std::optional<MouseButton> ToMouseButton(Qt::MouseButton Button) {
+    switch (Button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    case Qt::MiddleButton:
+        return MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+CurvePictureView::CurvePictureView(const CurveDocument& Document, QWidget* Parent)
+    : ImageView(Parent), Document(Document) {
+    connect(this, &ImageView::MouseDown, this, &CurvePictureView::Press);
+    connect(this, &ImageView::MouseMove, this, [this] { setCursor(ZoomCursor); });
+    connect(this, &ImageView::MouseUp, this, &CurvePictureView::Release);
+    connect(this, &ImageView::Wheel, this, &CurvePictureView::Turn);
+    // A depth chosen again is drawn again.
+    connect(&Document, &CurveDocument::Changed, this, [this](CurveDocument::Changes What) {
+        if (What & CurveDocument::Change::Depth)
+            BuildCurve();
+    });
+}
+
+CurvePictureView::~CurvePictureView() = default;
+
+void CurvePictureView::Resized() {
+    SetPicture(QImage());
+    CurrentView.ViewResized(width(), height());
+    CurrentView.ResetView(width(), height());
+    Centre = DeepCenter(CurrentView);
+}
+
+void CurvePictureView::ResetView() {
+    CurrentView.ResetView(width(), height());
+    Centre = DeepCenter(CurrentView);
+    BuildCurve();
+}
+
+void CurvePictureView::BuildCurve() {
+    ::BuildCurve(Document.Gen(), Line, Document.Depth(), [this] { DrawCurve(); });
+}
+
+void CurvePictureView::DrawCurve() {
+    emit Drawing();
+    // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
+    const Tpolyline* Shown = &Line;
+    Viewport DrawView = CurrentView;
+    if (Detail) {
+        if (!DetailLine)
+            DetailLine = std::make_unique<Tpolyline>();
+        Centre.Sync(CurrentView);
+        const DetailResult Result = BuildDetailCurve(Document.Gen(), CurrentView, Centre, CurrentSettings,
+                                                     CurveBounds::Of(Line), *DetailLine, DetailLimits);
+        if (Result.DrawView) {
+            Shown = DetailLine.get();
+            DrawView = *Result.DrawView;
+        }
+        emit DetailDrawn(Result.DrawView.has_value());
+    }
+    // A hidden picture is only recorded; a shown one is stretched over the image while it is drawn.
+    if (isHidden()) {
+        Recorded = DrawCurvePicture(*Shown, DrawView, CurrentSettings);
+        return;
+    }
+    CurveDrawing Drawn = DrawCurvePictureAndImage(*Shown, DrawView, CurrentSettings, DeviceSize());
+    Recorded = std::move(Drawn.Picture);
+    Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
+    SetPicture(Drawn.Image);
+}
+
+QSize CurvePictureView::DeviceSize() const {
+    // At device resolution, so pen width 0 stays one device pixel on HiDPI screens.
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+QImage CurvePictureView::CurveImage() const {
+    QImage Image = Recorded->ToImage(DeviceSize());
+    Image.setDevicePixelRatio(devicePixelRatioF());
+    return Image;
+}
+
+void CurvePictureView::Press(QMouseEvent* Event) {
+    if (!ToMouseButton(Event->button()))
+        return;
+    if (CurrentSettings.AutoFit) {
+        emit ZoomRefused();
+        return;
+    }
+    Pressing = true;
+}
+
+void CurvePictureView::Release(QMouseEvent* Event) {
+    const std::optional<MouseButton> Button = ToMouseButton(Event->button());
+    if (!Pressing || !Button)
+        return;
+    Pressing = false;
+    const QPoint At = Event->position().toPoint();
+    Centre.Follow(CurrentView, At.x(), At.y());
+    ApplyZoomClick(CurrentView, *Button, KeySetFromQt(Event->modifiers(), Event->buttons()), At.x(), At.y(),
+                   width(), height());
+    DrawCurve();
+}
+
+// A wheel notch zooms as a left (forwards) or right (backwards) click at the pointer would.
+void CurvePictureView::Turn(QWheelEvent* Event) {
+    // Trackpads send small steps; they add up to notches.
+    WheelRest += Event->angleDelta().y();
+    const int Notches = WheelRest / WheelNotch;
+    if (Notches == 0)
+        return;
+    WheelRest -= Notches * WheelNotch;
+    if (CurrentSettings.AutoFit) {
+        WheelRest = 0;
+        emit ZoomRefused();
+        return;
+    }
+    const QPoint At = Event->position().toPoint();
+    for (int n = 0; n < std::abs(Notches); ++n) {
+        Centre.Follow(CurrentView, At.x(), At.y());
+        ApplyZoomClick(CurrentView, Notches > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(),
+                       At.y(), width(), height());
+    }
+    DrawCurve();
+}

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CullingWalk.h"
+#include "CurvePicture.h"
+#include "DeepCenter.h"
+#include "ImageView.h"
+#include "RecordingCanvas.h"
+#include "Tpolyline.h"
+#include "Viewport.h"
+
+#include <QCursor>
+
+#include <memory>
+#include <optional>
+
+class CurveDocument;
+
+// The curve picture: the document's generator expanded at its depth, seen through a view that clicks and
+// the wheel zoom. It owns what it draws with (view, settings, the recorded picture, the detailed curve);
+// the controls that change a setting write it here, and nothing is read back from them.
+class CurvePictureView : public ImageView {
+    Q_OBJECT
+  public:
+    explicit CurvePictureView(const CurveDocument& Document, QWidget* Parent = nullptr);
+    ~CurvePictureView() override;
+
+    const Viewport& View() const { return CurrentView; }
+    const DeepCenter& Deep() const { return Centre; }
+    const CurveSettings& Settings() const { return CurrentSettings; }
+    // Takes new settings without drawing: a change of pen or colour wants DrawCurve, one of the fit
+    // BuildCurve.
+    void SetSettings(const CurveSettings& Settings) { CurrentSettings = Settings; }
+    // Whether the picture shows the limit curve in view, expanded to the pixel.
+    void SetDetail(bool On) { Detail = On; }
+    // What a detailed picture may cost; tests lift the clock so that what they see does not depend on how
+    // busy the machine is.
+    void SetDetailLimits(const DetailBudget& Limits) { DetailLimits = Limits; }
+    // The cursor over the picture, set at the first move.
+    void SetZoomCursor(const QCursor& Cursor) { ZoomCursor = Cursor; }
+    // The recorded picture last drawn, shown or not; none before the first drawing.
+    const std::optional<RecordingCanvas>& Meta() const { return Recorded; }
+    // Whether a zoom click has been pressed and not yet released.
+    bool Pressed() const { return Pressing; }
+
+    // After a resize: the view fits the new size and the shown image is dropped until the next drawing.
+    void Resized();
+    // The view back to the whole generator, then BuildCurve.
+    void ResetView();
+    // Expands the document's generator at its depth, then DrawCurve.
+    void BuildCurve();
+    // Records the picture and, when shown, stretches it over the image.
+    void DrawCurve();
+    // The recorded picture at the image's size in device pixels.
+    QImage CurveImage() const;
+
+  signals:
+    // Before each drawing.
+    void Drawing();
+    // A zoom was asked while the settings fit the curve to the picture; the view stays.
+    void ZoomRefused();
+    // With detail on: whether the detailed curve could be drawn (it cannot for a generator that does not
+    // shrink).
+    void DetailDrawn(bool Drawn);
+
+  private:
+    void Press(QMouseEvent* Event);
+    void Release(QMouseEvent* Event);
+    void Turn(QWheelEvent* Event);
+    QSize DeviceSize() const;
+
+    const CurveDocument& Document;
+    Viewport CurrentView;
+    DeepCenter Centre; // the view's centre for the detailed picture
+    CurveSettings CurrentSettings;
+    bool Detail = false;
+    DetailBudget DetailLimits;
+    QCursor ZoomCursor;
+    Tpolyline Line;
+    std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
+    std::optional<RecordingCanvas> Recorded;
+    bool Pressing = false;
+    int WheelRest = 0; // wheel turn not yet making a whole notch, in eighths of a degree
+};
