@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PdfStream.h"
 
-#include "RecordingCanvas.h"
-
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -47,7 +45,7 @@ QRectF PdfStream::Page() const {
 PainterCanvas& PdfStream::Units() {
     if (!InUnits) {
         InUnits = true;
-        RecordingCanvas::BeginPictureUnits(P, Page(), W, H);
+        BeginPictureUnits(P, Page(), W, H);
     }
     Out.SetState(State());
     return Out;

@@ -13,17 +13,12 @@
 #include "HandOff.h"
 #include "InfoJson.h"
 #include "LimitBound.h"
-#include "PdfPageStream.h"
-#include "PdfStream.h"
+#include "PictureFormat.h"
 #include "Progress.h"
-#include "RecordingCanvas.h"
-#include "SvgStream.h"
 #include "Viewport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -32,15 +27,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
-// PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
-// take longer than drawing, zlib's quickest level, for a slightly larger file.
-constexpr int SmallestPng = 0;
-constexpr int QuickPng = 80;
 // Room reserved per printed point; most coordinates take about 20 characters.
 constexpr std::size_t TypicalPointChars = 44;
 
@@ -78,37 +68,6 @@ QString ReasonOf(ReadError Error, const QString& Path) {
     return QStringLiteral("refused");
 }
 
-// Whether the image has at most PaletteSize colours, so that a palette holds it exactly.
-bool FitsPalette(const QImage& Image) {
-    constexpr std::size_t PaletteSize = 256;
-    std::unordered_set<QRgb> Seen;
-    const int W = Image.width();
-    for (int Y = 0; Y < Image.height(); ++Y) {
-        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
-        for (int X = 0; X < W; ++X)
-            // Neighbours mostly share a colour; only a change is looked up.
-            if ((X == 0 || Row[X] != Row[X - 1]) && Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
-                return false;
-    }
-    return true;
-}
-
-std::optional<QByteArray> EncodePng(const QImage& Image, int Quality) {
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, "png");
-    Writer.setQuality(Quality); // PNG stays lossless whatever the quality
-    // A picture of few colours is written with a palette: the same pixels in a much smaller file.
-    const QImage Out =
-        Image.depth() == 32 && FitsPalette(Image)
-            ? Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
-            : Image;
-    if (!Writer.write(Out))
-        return std::nullopt;
-    return Bytes;
-}
-
 // The deepest depth up to DepthLimit whose curve has at most MaxPieces pieces; 0 when none. With the
 // defaults, the deepest the depth buttons would offer.
 std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int32_t DepthLimit) {
@@ -122,10 +81,7 @@ std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int
 // The view the options ask for: the default one, zoomed by Zoom clicks of sqrt(2) on its scale, then put
 // with the asked centre in the middle of the image as a re-centring click does. Returns the centre in full.
 DeepCenter ViewAsAsked(const RenderOptions& Options, Viewport& View) {
-    for (std::int32_t I = 0; I < Options.Zoom; ++I)
-        View.Scale = View.Scale * std::sqrt(2.0L);
-    for (std::int32_t I = 0; I > Options.Zoom; --I)
-        View.Scale = View.Scale / std::sqrt(2.0L);
+    View.ZoomBy(Options.Zoom);
     if (Options.CenterX.isEmpty())
         return DeepCenter(View);
     const DeepCenter Center(*DeepCenter::ParseDecimal(Options.CenterX.toStdString()),
@@ -179,24 +135,12 @@ class PointGatherer final : public CurveSink {
     std::vector<TFPoint> Pts;
 };
 
-// Draws a vector picture with Writer into Device as the points come; false when it could not be written.
-template <class Writer>
-bool PaintVector(QIODevice& Device, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
-                 const CurveSettings& Settings, QSize Shown) {
-    Writer Picture(Device, MetaWidth, View.MetaHeight, Shown);
-    PaintStreamedCurve(Picture, Source, Box, View, Settings);
-    return Picture.Finish();
-}
-
-// Writes a vector picture to Path as it is drawn, or to Out for "-"; a file appears only once it is whole.
-template <class Writer>
-std::optional<QString> WriteStreamed(const QString& Path, std::FILE* Out, const CurveSource& Source,
-                                     const CurveBounds& Box, const Viewport& View,
-                                     const CurveSettings& Settings, QSize Shown) {
+// Writes the picture to Path as it is drawn, or to Out for "-"; a file appears only once it is whole.
+std::optional<QString> WriteStreamed(const QString& Path, std::FILE* Out, const PictureFormat& Format,
+                                     const PictureSource& Picture) {
     if (Path == StandardStream) {
         QFile StandardOutput;
-        if (!StandardOutput.open(Out, QIODevice::WriteOnly) ||
-            !PaintVector<Writer>(StandardOutput, Source, Box, View, Settings, Shown) ||
+        if (!StandardOutput.open(Out, QIODevice::WriteOnly) || Format.Write(StandardOutput, Picture) ||
             !StandardOutput.flush())
             return QStringLiteral("error while writing to standard output");
         return std::nullopt;
@@ -204,8 +148,8 @@ std::optional<QString> WriteStreamed(const QString& Path, std::FILE* Out, const 
     QSaveFile File(Path);
     if (!File.open(QIODevice::WriteOnly))
         return File.errorString();
-    const bool Written = PaintVector<Writer>(File, Source, Box, View, Settings, Shown);
-    if (!Written || File.error() != QFileDevice::NoError) {
+    const std::optional<QString> Failure = Format.Write(File, Picture);
+    if (Failure || File.error() != QFileDevice::NoError) {
         const QString Reason = File.errorString();
         File.cancelWriting();
         return Reason;
@@ -263,7 +207,7 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
 
     // No store of the curve: each pass walks the expansion again and hands its points straight on. The
     // fit's bounding box and the summary come from a first pass that keeps only the bounds.
-    const bool Picture = Options.Format != OutputFormat::None;
+    const bool Picture = Options.Format != nullptr;
     const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points && !Options.Info);
     // The box's pass skips most of the curve, and a detailed picture is drawn from a store of its own
     // (unless the copies do not shrink), so only the others count for the progress.
@@ -316,36 +260,22 @@ int RenderCurve(const RenderOptions& Options, std::FILE* Out, std::FILE* Err) {
             }
         }
 
+        PictureSource Written;
+        Written.Width = MetaWidth;
+        Written.Height = View.MetaHeight;
+        Written.Shown = Options.Size;
+        Written.Paint = [&](Canvas& C) { return PaintStreamedCurve(C, Drawn, Box, View, Settings); };
+        Written.Image = [&] { return DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size); };
+        Written.Large = DrawnPieces >= Tpolyline::Capacity;
+        Written.PackPng = true;
         std::optional<QString> Failure;
-        switch (Options.Format) {
-        case OutputFormat::Svg:
-            Failure = WriteStreamed<SvgStream>(Options.Output, Out, Drawn, Box, View, Settings, Options.Size);
-            break;
-        case OutputFormat::Pdf:
-            // Qt's writer keeps the page until it ends, so its document is dated in memory; beyond the store
-            // the page is deflated as it comes.
-            if (DrawnPieces < Tpolyline::Capacity) {
-                QByteArray Pdf;
-                QBuffer Buffer(&Pdf);
-                Buffer.open(QIODevice::WriteOnly);
-                PaintVector<PdfStream>(Buffer, Drawn, Box, View, Settings, Options.Size);
-                StampCreationDate(Pdf);
-                Failure = WriteOutput(Options.Output, Pdf, Out);
-            } else {
-                Failure = WriteStreamed<PdfPageStream>(Options.Output, Out, Drawn, Box, View, Settings,
-                                                       Options.Size);
-            }
-            break;
-        case OutputFormat::Png: {
-            const std::optional<QByteArray> Bytes =
-                EncodePng(DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size),
-                          DrawnPieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
-            Failure = Bytes ? WriteOutput(Options.Output, *Bytes, Out)
-                            : QStringLiteral("the image could not be encoded");
-            break;
-        }
-        case OutputFormat::None:
-            break;
+        if (StreamsWhileDrawn(*Options.Format, Written)) {
+            Failure = WriteStreamed(Options.Output, Out, *Options.Format, Written);
+        } else {
+            QByteArray Bytes;
+            Failure = WritePictureBytes(*Options.Format, Written, Bytes);
+            if (!Failure)
+                Failure = WriteOutput(Options.Output, Bytes, Out);
         }
         if (Failure) {
             Complain(Err, Options.Output + QStringLiteral(": cannot write: ") + *Failure);

@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     // Painting a picture needs a GUI application object, never a screen, so it runs on a headless machine
     // too. Points and the summary need neither.
     std::optional<QGuiApplication> App;
-    if (Parsed.Options.Format != OutputFormat::None) {
+    if (Parsed.Options.Format) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QtHandler = qInstallMessageHandler(DropRuntimeFolderWarning);
