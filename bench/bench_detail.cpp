@@ -41,8 +41,7 @@ Viewport ZoomedAbout(TFPoint P, int Clicks) {
     Viewport V;
     V.ViewResized(ImageW, ImageH);
     V.ResetView(ImageW, ImageH);
-    for (int I = 0; I < Clicks; ++I)
-        V.Scale = V.Scale * std::sqrt(2.0L);
+    V.ZoomBy(Clicks);
     V.ViewCenter = P;
     V.OrgX = ImageW / 2;
     V.OrgY = ImageH / 2;

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LiveCurve.h"
 
-#include "CurveRaster.h"
-#include "StrokeSharing.h"
+#include "RasterCanvas.h"
 
-#include <array>
 #include <cmath>
 
 namespace {
@@ -23,29 +21,6 @@ TColor Mix(TColor A, TColor B, int APercent) {
                       Part(TColorBlue(A), TColorBlue(B)));
 }
 
-// A canvas whose lines go to the raster through the stroke sharing; the live curve draws nothing else.
-class RasterCanvas final : public Canvas {
-  public:
-    explicit RasterCanvas(StrokeSharing& Strokes) : Strokes(Strokes) {}
-
-    void Polyline(std::span<const ScreenPoint> Pts) override {
-        Strokes.Polyline(Pts, State().PenColor, State().PenWidth);
-    }
-    void Polygon(std::span<const ScreenPoint>) override {}
-    void Ellipse(int, int, int, int) override {}
-    void FillRect(int, int, int, int) override {}
-    void TextOut(int, int, const QString&) override {}
-
-  protected:
-    void DrawLine(ScreenPoint From, ScreenPoint To) override {
-        const std::array<ScreenPoint, 2> Pts{From, To};
-        Polyline(Pts);
-    }
-
-  private:
-    StrokeSharing& Strokes;
-};
-
 } // namespace
 
 TColor LiveCurveColor(TColor PenColor) {
@@ -63,15 +38,9 @@ void DrawLiveCurve(QImage& Img, const Tpolyline& Line, const Viewport& View, con
                    int Threads) {
     if (Img.isNull() || View.MetaHeight < 1)
         return;
-    CurveRaster Raster(Img, static_cast<double>(Img.width()) / MetaWidth,
-                       static_cast<double>(Img.height()) / View.MetaHeight);
-    {
-        StrokeSharing Strokes(Raster, Threads);
-        RasterCanvas C(Strokes);
-        C.SetPenColor(LiveCurveColor(Settings.PenColor));
-        C.SetPenWidth(Settings.PenWidthItem * PenUnitsPerItem);
-        Draw(Line, C, View, false);
-        Strokes.Finish();
-    }
-    Raster.Flush();
+    RasterCanvas C(Img, MetaWidth, View.MetaHeight, Threads);
+    C.SetPenColor(LiveCurveColor(Settings.PenColor));
+    C.SetPenWidth(Settings.PenWidthItem * PenUnitsPerItem);
+    Draw(Line, C, View, false);
+    C.Flush();
 }

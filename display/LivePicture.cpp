@@ -10,9 +10,7 @@ LivePicture::LivePicture(RecordingCanvas& Picture, QSize Size, int Threads, bool
     Img = QImage(Size, QImage::Format_RGB32);
     if (Img.isNull())
         return;
-    Raster = std::make_unique<CurveRaster>(Img, static_cast<double>(Size.width()) / Picture.Width(),
-                                           static_cast<double>(Size.height()) / Picture.Height());
-    Strokes = std::make_unique<StrokeSharing>(*Raster, Threads);
+    Raster = std::make_unique<RasterCanvas>(Img, Picture.Width(), Picture.Height(), Threads);
 }
 
 void LivePicture::Begin() {
@@ -24,16 +22,16 @@ void LivePicture::Begin() {
 }
 
 void LivePicture::LeaveToReplay() {
-    Strokes.reset();
     Raster.reset();
     Img = QImage();
 }
 
 void LivePicture::Stroke(std::span<const ScreenPoint> Pts) {
-    if (!Strokes)
+    if (!Raster)
         return;
     Begin();
-    Strokes->Polyline(Pts, State().PenColor, State().PenWidth);
+    Raster->SetState(State());
+    Raster->Polyline(Pts);
 }
 
 void LivePicture::Polyline(std::span<const ScreenPoint> Pts) {
@@ -59,15 +57,15 @@ void LivePicture::FillRect(int X1, int Y1, int X2, int Y2) {
         Picture.SetState(State());
         Picture.FillRect(X1, Y1, X2, Y2);
     }
-    if (!Strokes)
+    if (!Raster)
         return;
-    if (State().Brush != BrushStyle::Solid) {
+    if (!RasterCanvas::PaintsFill(State())) {
         LeaveToReplay();
         return;
     }
     Begin();
-    Strokes->Finish();
-    Raster->FillRect(X1, Y1, X2, Y2, State().BrushColor);
+    Raster->SetState(State());
+    Raster->FillRect(X1, Y1, X2, Y2);
 }
 
 void LivePicture::Polygon(std::span<const ScreenPoint> Pts) {
@@ -89,10 +87,9 @@ void LivePicture::TextOut(int X, int Y, const QString& Text) {
 }
 
 QImage LivePicture::TakeImage() {
-    if (!Strokes)
+    if (!Raster)
         return Picture.ToImage(Size, Threads);
     Begin();
-    Strokes->Finish();
     Raster->Flush();
     QImage Out = std::move(Img);
     LeaveToReplay();

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "Canvas.h"
-#include "CurveRaster.h"
+#include "RasterCanvas.h"
 #include "RecordingCanvas.h"
-#include "StrokeSharing.h"
 
 #include <QImage>
 #include <QSize>
@@ -50,8 +49,7 @@ class LivePicture final : public Canvas {
     bool KeepPicture;
     int Threads;
     bool Begun = false;
-    // Destroyed in reverse: the sharing before the raster, the raster before its image.
+    // Destroyed in reverse: the raster before its image.
     QImage Img;
-    std::unique_ptr<CurveRaster> Raster;
-    std::unique_ptr<StrokeSharing> Strokes; // null when the image is left to ToImage
+    std::unique_ptr<RasterCanvas> Raster; // null when the image is left to ToImage
 };

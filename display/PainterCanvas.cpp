@@ -26,6 +26,13 @@ QRectF BoxOf(int X1, int Y1, int X2, int Y2) {
 }
 } // namespace
 
+void BeginPictureUnits(QPainter& Painter, const QRectF& Target, int Width, int Height) {
+    Painter.save();
+    Painter.setClipRect(Target, Qt::IntersectClip);
+    Painter.translate(Target.topLeft());
+    Painter.scale(Target.width() / Width, Target.height() / Height);
+}
+
 void PainterCanvas::ApplyPen() {
     const CanvasState& S = State();
     QPen Pen(ToQColor(S.PenColor), S.PenWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);

@@ -8,6 +8,11 @@
 #include <vector>
 
 class QPainter;
+class QRectF;
+
+// Saves the painter's state and sets it to draw a picture Width x Height units over Target, clipped to
+// it; the caller restores it.
+void BeginPictureUnits(QPainter& Painter, const QRectF& Target, int Width, int Height);
 
 // Draws on a QPainter that the caller owns and keeps active. Coordinates go through the painter's
 // transform; PenWidth 0 is a cosmetic pen. Antialiasing is left as the painter has it. Text is black in

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordingCanvas.h"
 
-#include "CurveRaster.h"
 #include "PainterCanvas.h"
-#include "PdfPageStream.h"
-#include "StrokeSharing.h"
-#include "SvgStream.h"
+#include "RasterCanvas.h"
 
-#include <QBuffer>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
@@ -146,13 +142,6 @@ void RecordingCanvas::Replay(QPainter& Painter, const QRectF& Target) const {
     Painter.restore();
 }
 
-void RecordingCanvas::BeginPictureUnits(QPainter& Painter, const QRectF& Target, int Width, int Height) {
-    Painter.save();
-    Painter.setClipRect(Target, Qt::IntersectClip);
-    Painter.translate(Target.topLeft());
-    Painter.scale(Target.width() / Width, Target.height() / Height);
-}
-
 void RecordingCanvas::PaintReplay(QPainter& Painter, const QRectF& Target) const {
     if (W < 1 || H < 1 || Target.isEmpty())
         return;
@@ -167,48 +156,33 @@ namespace {
 bool IsLine(const RecordedOp& Op) {
     return Op.What == RecordedOp::Kind::Line || Op.What == RecordedOp::Kind::Polyline;
 }
-
-bool IsSolidFill(const RecordedOp& Op) {
-    return Op.What == RecordedOp::Kind::FillRect && Op.State.Brush == BrushStyle::Solid;
-}
 } // namespace
 
 void RecordingCanvas::RasterReplay(QImage& Img, int Threads) const {
     if (W < 1 || H < 1 || Img.isNull())
         return;
-    const double Sx = static_cast<double>(Img.width()) / W;
-    const double Sy = static_cast<double>(Img.height()) / H;
-    CurveRaster Raster(Img, Sx, Sy);
-    StrokeSharing Strokes(Raster, Threads);
+    RasterCanvas Raster(Img, W, H, Threads);
     // Opened only for the operations the raster does not paint, and closed before it paints again.
     std::unique_ptr<QPainter> Painter;
     std::unique_ptr<PainterCanvas> Out;
     for (const RecordedOp& Op : Recorded) {
         const std::span<const ScreenPoint> Pts = PointsOf(Op);
-        const CanvasState& S = Op.State;
-        if (IsLine(Op) || IsSolidFill(Op)) {
+        if (IsLine(Op) || (Op.What == RecordedOp::Kind::FillRect && RasterCanvas::PaintsFill(Op.State))) {
             Out.reset();
             Painter.reset();
-        }
-        if (IsLine(Op)) {
-            Strokes.Polyline(Pts, S.PenColor, S.PenWidth);
-            continue;
-        }
-        Strokes.Finish();
-        if (IsSolidFill(Op)) {
-            Raster.FillRect(Pts[0].X, Pts[0].Y, Pts[1].X, Pts[1].Y, S.BrushColor);
+            PaintOp(Raster, Op, Pts);
             continue;
         }
         Raster.Flush();
         if (!Painter) {
             Painter = std::make_unique<QPainter>(&Img);
             Painter->setRenderHint(QPainter::Antialiasing, true);
-            Painter->scale(Sx, Sy);
+            Painter->scale(static_cast<double>(Img.width()) / W, static_cast<double>(Img.height()) / H);
             Out = std::make_unique<PainterCanvas>(*Painter);
         }
         PaintOp(*Out, Op, Pts);
     }
-    Strokes.Finish();
+    Raster.Flush();
 }
 
 bool RecordingCanvas::FirstFillCoversAll() const {
@@ -234,26 +208,29 @@ QSize RecordingCanvas::ShownSize() const {
                  static_cast<int>(std::lround(H / UnitsPerPixel)));
 }
 
+PictureSource RecordingCanvas::Source() const {
+    PictureSource Out;
+    Out.Width = W;
+    Out.Height = H;
+    Out.Shown = ShownSize();
+    Out.Paint = [this](Canvas& C) {
+        for (const RecordedOp& Op : Recorded)
+            PaintOp(C, Op, PointsOf(Op));
+        return true;
+    };
+    Out.Image = [this] { return ToImage(ShownSize()); };
+    return Out;
+}
+
 QByteArray RecordingCanvas::ToSvg() const {
     QByteArray Out;
     Out.reserve(static_cast<qsizetype>(Points.size()) * 10 + static_cast<qsizetype>(Recorded.size()) * 160);
-    QBuffer Buffer(&Out);
-    Buffer.open(QIODevice::WriteOnly);
-    SvgStream Svg(Buffer, W, H, ShownSize());
-    for (const RecordedOp& Op : Recorded)
-        PaintOp(Svg, Op, PointsOf(Op));
-    Svg.Finish();
+    WritePictureBytes(*PictureFormatNamed(QStringLiteral("svg")), Source(), Out);
     return Out;
 }
 
 QByteArray RecordingCanvas::ToPdf() const {
     QByteArray Out;
-    QBuffer Buffer(&Out);
-    Buffer.open(QIODevice::WriteOnly);
-    PdfPageStream Pdf(Buffer, W, H, ShownSize());
-    if (W >= 1 && H >= 1)
-        for (const RecordedOp& Op : Recorded)
-            PaintOp(Pdf, Op, PointsOf(Op));
-    Pdf.Finish();
+    WritePictureBytes(*PictureFormatNamed(QStringLiteral("pdf")), Source(), Out);
     return Out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "PictureFormat.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -68,9 +69,8 @@ class RecordingCanvas final : public Canvas {
     // Every operation drawn by QPainter itself, antialiasing as the painter has it: the path for vector
     // devices, and the reference for the raster path.
     void PaintReplay(QPainter& Painter, const QRectF& Target) const;
-    // Saves the painter's state and sets it to draw a picture Width x Height units over Target, clipped
-    // to it; the caller restores it.
-    static void BeginPictureUnits(QPainter& Painter, const QRectF& Target, int Width, int Height);
+    // The picture for the writers of the output formats; its image is ToImage of ShownSize.
+    PictureSource Source() const;
     // The picture in its own units: viewBox "0 0 Width Height", one <polyline> per recorded polyline; width
     // and height are ShownSize in pixels.
     QByteArray ToSvg() const;

@@ -34,3 +34,10 @@ void Viewport::ResetView(int W, int H) {
     ViewCenter = DefaultViewCenter;
     Scale = W * DefaultScaleFactor;
 }
+
+void Viewport::ZoomBy(std::int32_t Clicks) {
+    for (std::int32_t I = 0; I < Clicks; ++I)
+        Scale = Scale * ZoomStep;
+    for (std::int32_t I = 0; I > Clicks; --I)
+        Scale = Scale / ZoomStep;
+}

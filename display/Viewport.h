@@ -4,10 +4,14 @@
 #include "ScreenPoint.h"
 #include "TFPoint.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The curve picture is always this many units wide; its height follows the image's aspect.
 constexpr std::int32_t MetaWidth = 8000;
+
+// One zoom click multiplies the scale by this, or divides it.
+inline const Real ZoomStep = std::sqrt(Real{2});
 
 // The one view of the world plane shared by the editor and the curve picture. World y grows upwards,
 // screen and picture y downwards. All fields are zero until ViewResized and ResetView have run.
@@ -34,6 +38,8 @@ class Viewport {
     // The default view for an image of W x H pixels (both at least 1, otherwise nothing changes).
     // Does not expand the curve: the caller runs BuildCurve afterwards.
     void ResetView(int W, int H);
+    // Clicks zoom-in clicks of ZoomStep on the scale, one rounding each; negative Clicks zoom out.
+    void ZoomBy(std::int32_t Clicks);
 
     friend bool operator==(const Viewport&, const Viewport&) = default;
 };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ZoomClick.h"
 
-#include <cmath>
-
 KeySet KeySetFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
     KeySet K;
     K.Shift = Modifiers.testFlag(Qt::ShiftModifier);
@@ -34,12 +32,12 @@ void ApplyZoomClick(Viewport& View, MouseButton Button, KeySet Keys, int X, int 
     case ZoomOutcome::ZoomIn:
         View.OrgX = X;
         View.OrgY = Y;
-        View.Scale = View.Scale * std::sqrt(2.0L);
+        View.ZoomBy(1);
         break;
     case ZoomOutcome::ZoomOut:
         View.OrgX = X;
         View.OrgY = Y;
-        View.Scale = View.Scale / std::sqrt(2.0L);
+        View.ZoomBy(-1);
         break;
     }
 }

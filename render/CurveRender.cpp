@@ -14,18 +14,13 @@
 #include "InfoJson.h"
 #include "LimitBound.h"
 #include "OutputFile.h"
-#include "PdfPageStream.h"
+#include "PictureFormat.h"
 #include "Progress.h"
-#include "RecordingCanvas.h"
-#include "SvgStream.h"
 #include "Viewport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -33,7 +28,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -42,10 +36,6 @@
 
 namespace {
 
-// PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
-// take longer than drawing, zlib's quickest level, for a slightly larger file.
-constexpr int SmallestPng = 0;
-constexpr int QuickPng = 80;
 // Room reserved per printed point; most coordinates take about 20 characters.
 constexpr std::size_t TypicalPointChars = 44;
 
@@ -100,37 +90,6 @@ QString ReasonOf(ReadError Error, const QString& Path, const QByteArray& Head) {
     return QStringLiteral("refused");
 }
 
-// Whether the image has at most PaletteSize colours, so that a palette holds it exactly.
-bool FitsPalette(const QImage& Image) {
-    constexpr std::size_t PaletteSize = 256;
-    std::unordered_set<QRgb> Seen;
-    const int W = Image.width();
-    for (int Y = 0; Y < Image.height(); ++Y) {
-        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
-        for (int X = 0; X < W; ++X)
-            // Neighbours mostly share a colour; only a change is looked up.
-            if ((X == 0 || Row[X] != Row[X - 1]) && Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
-                return false;
-    }
-    return true;
-}
-
-std::optional<QByteArray> EncodePng(const QImage& Image, int Quality) {
-    QByteArray Bytes;
-    QBuffer Buffer(&Bytes);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, "png");
-    Writer.setQuality(Quality); // PNG stays lossless whatever the quality
-    // A picture of few colours is written with a palette: the same pixels in a much smaller file.
-    const QImage Out =
-        Image.depth() == 32 && FitsPalette(Image)
-            ? Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
-            : Image;
-    if (!Writer.write(Out))
-        return std::nullopt;
-    return Bytes;
-}
-
 // The deepest depth up to DepthLimit whose curve has at most MaxPieces pieces; 0 when none. With the
 // defaults, the deepest the depth buttons would offer.
 std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int32_t DepthLimit) {
@@ -144,10 +103,7 @@ std::int32_t DeepestDepth(const Generator& Gen, std::int32_t MaxPieces, std::int
 // The view the options ask for: the default one, zoomed by Zoom clicks of sqrt(2) on its scale, then put
 // with the asked centre in the middle of the image as a re-centring click does. Returns the centre in full.
 DeepCenter ViewAsAsked(const RenderOptions& Options, Viewport& View) {
-    for (std::int32_t I = 0; I < Options.Zoom; ++I)
-        View.Scale = View.Scale * std::sqrt(2.0L);
-    for (std::int32_t I = 0; I > Options.Zoom; --I)
-        View.Scale = View.Scale / std::sqrt(2.0L);
+    View.ZoomBy(Options.Zoom);
     if (Options.CenterX.isEmpty())
         return DeepCenter(View);
     const DeepCenter Center(*DeepCenter::ParseDecimal(Options.CenterX.toStdString()),
@@ -231,6 +187,11 @@ class Destination {
             return Failure->SystemText;
         return std::nullopt;
     }
+    // Drops what was written to a file; a device or standard output keeps it.
+    void Cancel() {
+        if (File)
+            File->Cancel();
+    }
 
   private:
     QString Path;
@@ -250,18 +211,12 @@ class UntilWriteFails final : public CurveSink {
     const Destination& Dest;
 };
 
-// Draws a vector picture with Writer into the destination as the points come; false when it could not be
-// written.
-template <class Writer>
-bool WriteStreamed(Destination& Dest, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
-                   const CurveSettings& Settings, QSize Shown) {
-    Writer Picture(Dest.Device(), MetaWidth, View.MetaHeight, Shown);
-    const CurveSource Guarded = [&](CurveSink& Sink) {
+// The source whose walk ends at the destination's first failed write: a full disk stops it at once.
+CurveSource GuardedBy(const CurveSource& Source, const Destination& Dest) {
+    return [&Source, &Dest](CurveSink& Sink) {
         UntilWriteFails Guard(Sink, Dest);
         return Source(Guard);
     };
-    PaintStreamedCurve(Picture, Guarded, Box, View, Settings);
-    return Picture.Finish() && !Dest.Failed();
 }
 
 // The generator and the first bytes it was read from, which tell what a refused header holds instead.
@@ -350,7 +305,7 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
         return ExitFileError;
     }
 
-    const bool Picture = Options.Format != OutputFormat::None;
+    const bool Picture = Options.Format != nullptr;
     std::optional<Destination> Dest;
     if (Picture) {
         Dest.emplace(Options.Output, Out);
@@ -416,36 +371,34 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
             }
         }
 
-        bool Written = true;
-        switch (Options.Format) {
-        case OutputFormat::Svg:
-            Written = WriteStreamed<SvgStream>(*Dest, Drawn, Box, View, Settings, Options.Size);
-            break;
-        case OutputFormat::Pdf:
-            Written = WriteStreamed<PdfPageStream>(*Dest, Drawn, Box, View, Settings, Options.Size);
-            break;
-        case OutputFormat::Png: {
+        const CurveSource Guarded = GuardedBy(Drawn, *Dest);
+        PictureSource Written;
+        Written.Width = MetaWidth;
+        Written.Height = View.MetaHeight;
+        Written.Shown = Options.Size;
+        Written.Paint = [&](Canvas& C) { return PaintStreamedCurve(C, Guarded, Box, View, Settings); };
+        Written.Image = [&] {
             Allocating = QStringLiteral("the %1 x %2 pixels of the image")
                              .arg(Options.Size.width())
                              .arg(Options.Size.height());
-            const QImage Image = DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size);
+            QImage Image = DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size);
             if (Image.isNull())
                 throw std::bad_alloc();
             Meter->Step("encoding the image");
-            const std::optional<QByteArray> Bytes =
-                EncodePng(Image, DrawnPieces < Tpolyline::Capacity ? SmallestPng : QuickPng);
-            if (!Bytes) {
-                Complain(Options.Output + QStringLiteral(": cannot write: the image could not be encoded"));
-                return ExitFileError;
-            }
-            Written = Dest->Device().write(*Bytes) == Bytes->size();
-            break;
+            return Image;
+        };
+        Written.Large = DrawnPieces >= Tpolyline::Capacity;
+        Written.PackPng = true;
+        const std::optional<QString> Refused = Options.Format->Write(Dest->Device(), Written);
+        std::optional<QString> Failure;
+        // A write the device refused is said by the file's own cause; any other refusal by the writer's.
+        if (Refused && !Dest->Failed()) {
+            Dest->Cancel();
+            Failure = Refused;
+        } else {
+            Failure = Dest->Commit();
         }
-        case OutputFormat::None:
-            break;
-        }
-        const std::optional<QString> Failure = Dest->Commit();
-        if (Failure || !Written) {
+        if (Failure) {
             Complain(Options.Output + QStringLiteral(": cannot write: ") +
                      Failure.value_or(QStringLiteral("error while writing")));
             return ExitFileError;

@@ -6,7 +6,6 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <limits>
@@ -43,24 +42,18 @@ std::optional<QSize> SizeOf(const QString& Text) {
     return QSize(*W, *H);
 }
 
-// A format by its name, as --format takes it or a file name ends.
-OutputFormat FormatNamed(const QString& Name) {
-    const QString Suffix = Name.toLower();
-    if (Suffix == QLatin1String("svg"))
-        return OutputFormat::Svg;
-    if (Suffix == QLatin1String("pdf"))
-        return OutputFormat::Pdf;
-    if (Suffix == QLatin1String("png"))
-        return OutputFormat::Png;
-    return OutputFormat::None;
+// The formats' names, or their file name suffixes after Dot, as a list to read: "svg, pdf or png".
+QString FormatChoices(const QString& Dot = {}) {
+    QStringList Choices;
+    for (const PictureFormat& F : PictureFormats())
+        for (const QString& Suffix : Dot.isEmpty() ? QStringList{F.Name} : F.Suffixes)
+            Choices << Dot + Suffix;
+    const QString Last = Choices.takeLast();
+    return Choices.isEmpty() ? Last : Choices.join(QStringLiteral(", ")) + QStringLiteral(" or ") + Last;
 }
 
 const char* const Licence =
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n";
-
-OutputFormat FormatOf(const QString& Path) {
-    return FormatNamed(QFileInfo(Path).suffix());
-}
 
 ParsedArguments Refused(const QString& Why) {
     ParsedArguments Out;
@@ -142,25 +135,25 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     if (Parser.isSet(Format)) {
         if (!Parser.isSet(Output))
             return Refused(QStringLiteral("--format needs --output."));
-        Options.Format = FormatNamed(Parser.value(Format));
-        if (Options.Format == OutputFormat::None)
-            return Refused(
-                QStringLiteral("Invalid format '%1': it must be svg, pdf or png.").arg(Parser.value(Format)));
+        Options.Format = PictureFormatNamed(Parser.value(Format));
+        if (!Options.Format)
+            return Refused(QStringLiteral("Invalid format '%1': it must be %2.")
+                               .arg(Parser.value(Format), FormatChoices()));
     }
     if (Parser.isSet(Output)) {
         Options.Output = Parser.value(Output);
         const bool ToStandardOutput = Options.Output == StandardStream;
-        if (ToStandardOutput && Options.Format == OutputFormat::None)
-            return Refused(QStringLiteral("Writing to standard output needs --format svg, pdf or png."));
+        if (ToStandardOutput && !Options.Format)
+            return Refused(
+                QStringLiteral("Writing to standard output needs --format %1.").arg(FormatChoices()));
         if (ToStandardOutput && (Parser.isSet(Points) || Parser.isSet(Info)))
             return Refused(
                 QStringLiteral("The picture and the points or facts cannot both go to standard output."));
-        if (Options.Format == OutputFormat::None)
-            Options.Format = FormatOf(Options.Output);
-        if (Options.Format == OutputFormat::None)
-            return Refused(
-                QStringLiteral("Cannot tell the format of '%1': the name must end in .svg, .pdf or .png.")
-                    .arg(Options.Output));
+        if (!Options.Format)
+            Options.Format = PictureFormatOf(Options.Output);
+        if (!Options.Format)
+            return Refused(QStringLiteral("Cannot tell the format of '%1': the name must end in %2.")
+                               .arg(Options.Output, FormatChoices(QStringLiteral("."))));
     }
     if (Parser.isSet(Size)) {
         const std::optional<QSize> S = SizeOf(Parser.value(Size));
@@ -232,9 +225,9 @@ Options:
                        199,999, as in the window); curves beyond the window's store
                        are streamed straight into the output, in little memory
   -o, --output FILE    write the curve picture; the format follows the extension:
-                       .svg, .pdf or .png; - writes it to standard output
-      --format F       the picture's format whatever the output's name: svg,
-                       pdf or png; needed with -o -
+                       %4; - writes it to standard output
+      --format F       the picture's format whatever the output's name:
+                       %5; needed with -o -
       --size WxH       the image size the view is made for (default 636x631);
                        a PNG has this size
       --pen N          pen width item 0 to 10 (default 2): N x 10 picture units,
@@ -276,7 +269,7 @@ On a terminal, long runs show how far they are on standard error.
 kurvilon-render %3, free software without any warranty.
 )")
                .arg(ToQColor(DefaultBackColor).name().toUpper(), ToQColor(DefaultPenColor).name().toUpper(),
-                    QStringLiteral(KURVILON_VERSION)) +
+                    QStringLiteral(KURVILON_VERSION), FormatChoices(QStringLiteral(".")), FormatChoices()) +
            QLatin1String(Licence);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Expansion.h"
+#include "PictureFormat.h"
 #include "TColor.h"
 
 #include <QSize>
@@ -25,8 +26,6 @@ constexpr std::int32_t DefaultMaxPieces = 199999;
 // Depths --depth accepts once --max-pieces is given; the pieces' limit refuses most of them anyway.
 constexpr std::int32_t MaxRenderDepth = 64;
 
-enum class OutputFormat { None, Svg, Pdf, Png };
-
 // As the input file, standard input; as the output file, standard output.
 inline const QString StandardStream = QStringLiteral("-");
 
@@ -35,7 +34,7 @@ struct RenderOptions {
     QString Input;
     std::int32_t Depth = 1;
     QString Output;
-    OutputFormat Format = OutputFormat::None;
+    const PictureFormat* Format = nullptr; // null: no picture
     QSize Size{DefaultImageWidth, DefaultImageHeight};
     int PenWidthItem = DefaultPenWidthItem;
     bool Fit = false;

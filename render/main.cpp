@@ -37,7 +37,7 @@ void DropRuntimeFolderWarning(QtMsgType Type, const QMessageLogContext& Context,
 
 // Why arguments that parsed are still refused in this environment; empty when they are not.
 QString RefusedHere(const RenderOptions& Options) {
-    if (Options.Output == StandardStream && Options.Format != OutputFormat::Svg &&
+    if (Options.Output == StandardStream && Options.Format && Options.Format->Binary &&
         KURVILON_ISATTY(KURVILON_FILENO(stdout)) != 0)
         return QStringLiteral("A PNG or PDF picture is not written to a terminal: redirect standard output "
                               "to a file or a pipe.");
@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
     // platform whatever the environment asks for: a headless machine or a display Qt cannot reach. Points
     // and the summary need neither.
     std::optional<QGuiApplication> App;
-    if (Parsed.Options.Format != OutputFormat::None) {
+    if (Parsed.Options.Format) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         App.emplace(argc, argv);
     }

@@ -2,6 +2,7 @@
 #include "QtDialogs.h"
 
 #include "CoordinateDialog.h"
+#include "PictureFormat.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,7 +11,6 @@
 
 namespace {
 const QString FileFilter = QStringLiteral("Kurvilon (*.kvl)");
-const QString PictureFilters = QStringLiteral("SVG (*.svg);;PDF (*.pdf);;PNG (*.png)");
 const QString PictureTitle = QStringLiteral("図を保存");
 } // namespace
 
@@ -49,12 +49,14 @@ QString QtDialogs::SaveFileName(QWidget* Parent, const QString& Preset) {
 
 QString QtDialogs::SavePictureName(QWidget* Parent, const QString& Preset) {
     // The chosen filter's extension is added to a name typed without one.
-    QFileDialog Dialog(Parent, PictureTitle, Preset, PictureFilters);
+    QFileDialog Dialog(Parent, PictureTitle, Preset, PictureFilters());
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
-    Dialog.setDefaultSuffix(QStringLiteral("svg"));
+    Dialog.setDefaultSuffix(PictureFormats().front().Suffixes.front());
     QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog, [&Dialog](const QString& Filter) {
-        Dialog.setDefaultSuffix(Filter.section(QStringLiteral("*."), 1).chopped(1));
+        for (const PictureFormat& Format : PictureFormats())
+            if (Format.Filter == Filter)
+                Dialog.setDefaultSuffix(Format.Suffixes.front());
     });
     return Dialog.exec() == QDialog::Accepted ? Dialog.selectedFiles().value(0) : QString();
 }

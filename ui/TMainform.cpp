@@ -526,8 +526,13 @@ void TMainform::SpeedButton17Click() {
     if (!Meta)
         return;
     auto* Data = new QMimeData;
-    Data->setData(QStringLiteral("image/svg+xml"), Meta->ToSvg());
-    Data->setData(QStringLiteral("application/pdf"), Meta->ToPdf());
+    PictureSource Picture = Meta->Source();
+    Picture.Image = [this] { return CImg->CurveImage(); };
+    for (const PictureFormat& Format : PictureFormats()) {
+        QByteArray Bytes;
+        if (!Format.MimeType.isEmpty() && !WritePictureBytes(Format, Picture, Bytes))
+            Data->setData(Format.MimeType, Bytes);
+    }
     Data->setImageData(CImg->CurveImage());
     QGuiApplication::clipboard()->setMimeData(Data);
 }

@@ -8,7 +8,6 @@
 #include "PathNames.h"
 #include "SaveFailureText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -47,9 +46,6 @@ bool MayReplaceAppended(DialogSeam& Dialogs, QWidget* Parent, const QString& Cho
     return Dialogs.AskYesNo(Parent, ReplaceQuestion.arg(FileNamePart(Path)));
 }
 
-// The picture formats by file suffix; a name without one of them gets the first.
-const QStringList PictureSuffixes = {QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")};
-
 } // namespace
 
 void TMainform::SavePictureClick() {
@@ -62,24 +58,19 @@ void TMainform::SavePictureClick() {
     if (Chosen.isEmpty())
         return;
     QString Path = Chosen;
-    QString Suffix = QFileInfo(Chosen).suffix().toLower();
-    if (!PictureSuffixes.contains(Suffix)) {
-        Suffix = PictureSuffixes.front();
-        Path += QLatin1Char('.') + Suffix;
+    // A name without the suffix of a format gets the first format's.
+    const PictureFormat* Format = PictureFormatOf(Chosen);
+    if (!Format) {
+        Format = &PictureFormats().front();
+        Path += QLatin1Char('.') + Format->Suffixes.front();
     }
     if (!MayReplaceAppended(Dialogs, this, Chosen, Path))
         return;
     // The bytes the clipboard copy holds in that format.
+    PictureSource Picture = Meta->Source();
+    Picture.Image = [this] { return CImg->CurveImage(); };
     QByteArray Bytes;
-    if (Suffix == QStringLiteral("svg")) {
-        Bytes = Meta->ToSvg();
-    } else if (Suffix == QStringLiteral("pdf")) {
-        Bytes = Meta->ToPdf();
-    } else {
-        QBuffer Buffer(&Bytes);
-        Buffer.open(QIODevice::WriteOnly);
-        CImg->CurveImage().save(&Buffer, "PNG");
-    }
+    WritePictureBytes(*Format, Picture, Bytes);
     if (const std::optional<QString> Error = SaveFile(Path, Bytes)) {
         Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
         return;

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PictureFormat.h"
+
+#include "PdfPageStream.h"
+#include "SvgStream.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImageWriter>
+
+#include <array>
+#include <unordered_set>
+
+namespace {
+
+std::optional<QString> Refusal(QIODevice& Device) {
+    return Device.errorString();
+}
+
+std::optional<QString> WriteSvg(QIODevice& Device, const PictureSource& Source) {
+    SvgStream Svg(Device, Source.Width, Source.Height, Source.Shown);
+    Source.Paint(Svg);
+    return Svg.Finish() ? std::nullopt : Refusal(Device);
+}
+
+std::optional<QString> WritePdf(QIODevice& Device, const PictureSource& Source) {
+    PdfPageStream Pdf(Device, Source.Width, Source.Height, Source.Shown);
+    if (Source.Width >= 1 && Source.Height >= 1)
+        Source.Paint(Pdf);
+    return Pdf.Finish() ? std::nullopt : Refusal(Device);
+}
+
+// PNG qualities: the smallest file for the window's curves; beyond them, where compressing hardest would
+// take longer than drawing, zlib's quickest level, for a slightly larger file.
+constexpr int SmallestPng = 0;
+constexpr int QuickPng = 80;
+
+// Whether the image has at most PaletteSize colours, so that a palette holds it exactly.
+bool FitsPalette(const QImage& Image) {
+    constexpr std::size_t PaletteSize = 256;
+    std::unordered_set<QRgb> Seen;
+    const int W = Image.width();
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+        for (int X = 0; X < W; ++X)
+            // Neighbours mostly share a colour; only a change is looked up.
+            if ((X == 0 || Row[X] != Row[X - 1]) && Seen.insert(Row[X]).second && Seen.size() > PaletteSize)
+                return false;
+    }
+    return true;
+}
+
+std::optional<QString> WritePng(QIODevice& Device, const PictureSource& Source) {
+    const QImage Image = Source.Image();
+    if (!Source.PackPng)
+        return Image.save(&Device, "PNG") ? std::nullopt : std::optional<QString>(Refusal(Device));
+    QByteArray Bytes;
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    QImageWriter Writer(&Buffer, "png");
+    Writer.setQuality(Source.Large ? QuickPng : SmallestPng); // PNG stays lossless whatever the quality
+    // A picture of few colours is written with a palette: the same pixels in a much smaller file.
+    const QImage Out =
+        Image.depth() == 32 && FitsPalette(Image)
+            ? Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither)
+            : Image;
+    if (!Writer.write(Out))
+        return QStringLiteral("the image could not be encoded");
+    return Device.write(Bytes) == Bytes.size() ? std::nullopt : Refusal(Device);
+}
+
+const std::array<PictureFormat, 3> Formats{{
+    {QStringLiteral("svg"),
+     {QStringLiteral("svg")},
+     QStringLiteral("SVG (*.svg)"),
+     QStringLiteral("image/svg+xml"),
+     Streaming::Always,
+     WriteSvg},
+    {QStringLiteral("pdf"),
+     {QStringLiteral("pdf")},
+     QStringLiteral("PDF (*.pdf)"),
+     QStringLiteral("application/pdf"),
+     Streaming::Always,
+     WritePdf,
+     true},
+    {QStringLiteral("png"),
+     {QStringLiteral("png")},
+     QStringLiteral("PNG (*.png)"),
+     QString(),
+     Streaming::Never,
+     WritePng,
+     true},
+}};
+
+} // namespace
+
+std::span<const PictureFormat> PictureFormats() {
+    return Formats;
+}
+
+const PictureFormat* PictureFormatNamed(const QString& Name) {
+    for (const PictureFormat& F : Formats)
+        if (F.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &F;
+    return nullptr;
+}
+
+const PictureFormat* PictureFormatOf(const QString& Path) {
+    const QString Suffix = QFileInfo(Path).suffix().toLower();
+    for (const PictureFormat& F : Formats)
+        if (F.Suffixes.contains(Suffix))
+            return &F;
+    return nullptr;
+}
+
+QString PictureFilters() {
+    QStringList Filters;
+    for (const PictureFormat& F : Formats)
+        Filters << F.Filter;
+    return Filters.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> WritePictureBytes(const PictureFormat& Format, const PictureSource& Source,
+                                         QByteArray& Bytes) {
+    QBuffer Buffer(&Bytes);
+    Buffer.open(QIODevice::WriteOnly);
+    return Format.Write(Buffer, Source);
+}
