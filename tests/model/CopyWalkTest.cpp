@@ -2,6 +2,7 @@
 #include "CopyWalk.h"
 #include "CurveStream.h"
 #include "Expansion.h"
+#include "Generators.h"
 
 #include <gtest/gtest.h>
 
@@ -94,24 +95,13 @@ void PrintTo(const WalkCase& C, std::ostream* Os) {
     *Os << C.Name;
 }
 
-Generator Make(const WalkCase& C) {
-    Generator G;
-    G.SegCount = static_cast<std::int32_t>(C.Vertices.size()) - 1;
-    for (std::size_t k = 0; k < C.Vertices.size(); ++k)
-        G.GenPts[k] = C.Vertices[k];
-    for (std::size_t k = 0; k < C.Attrs.size(); ++k)
-        G.SegAttr[k] = C.Attrs[k];
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
-
 class CopyWalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 // Unpruned, the walk counts its pieces 0, 1, 2, ... and places the stream's points; the copy index at a
 // level is the piece of the curve at that depth whose end the piece reaches last.
 TEST_P(CopyWalkTest, IndexesEveryPieceAndItsCopy) {
     const WalkCase& C = GetParam();
-    const Generator G = Make(C);
+    const Generator G = FromVertices(C.Vertices, C.Attrs);
     const int Level = C.Depth / 2;
     const Recorder R = Walked(G, C.Depth, Level);
     const std::vector<TFPoint> Points = Streamed(G, C.Depth);
@@ -138,7 +128,7 @@ TEST_P(CopyWalkTest, IndexesEveryPieceAndItsCopy) {
 // Copies taken whole leave every later piece the index it has in the whole walk.
 TEST_P(CopyWalkTest, SkippedCopiesKeepTheIndicesExact) {
     const WalkCase& C = GetParam();
-    const Generator G = Make(C);
+    const Generator G = FromVertices(C.Vertices, C.Attrs);
     const Recorder Whole = Walked(G, C.Depth, 1);
     const Recorder Pruned =
         Walked(G, C.Depth, 1, [](int Level, Real Copy) { return Level >= 2 && std::fmod(Copy, 3) == 1; });
