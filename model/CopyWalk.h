@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // What a walk does with the copy it has come to.
@@ -29,6 +30,8 @@ template <class V> class TablePlacing {
     int Count() const { return Tables.N; }
     static bool IsPlain(Kind K) { return K == ExpansionTables::PlainKind; }
     Kind ChildOf(Kind K, int Segment) const { return Tables.Child[K][Segment]; }
+    // The kinds of the segments of a copy of kind K, indexed by segment.
+    const std::int8_t* Children(Kind K) const { return Tables.Child[K].data(); }
     // Vertices From..N of the copy of K on A-B into Dest[0..N - From], in output order.
     template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, Kind K, int From, Dst* Dest) const {
         Tables.PlaceCopy(K, A, B, From, Dest);
@@ -52,6 +55,12 @@ class AttributePlacing {
     Kind ChildOf(Kind K, int Segment) const {
         // In a reversed copy, segment k is the image of generator segment N - 1 - k.
         return CombineAttr(K, K.Order == 1 ? Gen.SegAttr[Segment] : Gen.SegAttr[Gen.SegCount - 1 - Segment]);
+    }
+    std::array<Kind, MaxSegments> Children(Kind K) const {
+        std::array<Kind, MaxSegments> Kinds;
+        for (int k = 0; k < Gen.SegCount; ++k)
+            Kinds[k] = ChildOf(K, k);
+        return Kinds;
     }
     template <class Pt, class Dst> void Place(const Pt& A, const Pt& B, Kind K, int From, Dst* Dest) const {
         GenArray Placed;
@@ -136,23 +145,33 @@ template <class Placing, class Hooks> class CopyWalk {
         std::array<Vertex, GeneratorSlots> P;
     };
 
-    bool Copy(const Vertex& A, const Vertex& B, Kind K, int Level) {
+    // Hands the copy on A-B to the hooks, in the loop of the copy above, and expands it if they say so.
+    KURVILON_INLINE bool Copy(const Vertex& A, const Vertex& B, Kind K, int Level) {
         At = Level;
         AtKind = K;
         const CopyStep Step = H.Visit(*this, A, B, K);
-        if (Step != CopyStep::Expand)
-            return Step == CopyStep::Done;
+        if (Step == CopyStep::Expand)
+            return Expand(A, B, K, Level);
+        return Step == CopyStep::Done;
+    }
+
+    bool Expand(const Vertex& A, const Vertex& B, Kind K, int Level) {
         // Room for every level was reserved, so growing keeps the copies of the levels above in place.
-        const auto L = static_cast<std::size_t>(Level - Top);
-        if (L >= Frames.size())
-            Frames.resize(L + 1);
-        Frame& F = Frames[L];
+        const int L = Level - Top;
+        if (L >= Grown) {
+            Frames.resize(static_cast<std::size_t>(L) + 1);
+            Grown = L + 1;
+        }
+        Frame& F = Frames[static_cast<std::size_t>(L)];
         F.K = K;
         Vertex* P = F.P.data();
         Place.Place(A, B, K, 0, P);
-        for (int k = 0; k < N; ++k) {
+        // Read once: the stores below could alias the members for all the compiler knows.
+        const int n = N;
+        const auto Children = Place.Children(K);
+        for (int k = 0; k < n; ++k) {
             F.Child = k;
-            const Kind C = Place.ChildOf(K, k);
+            const Kind C = Children[k];
             if (Placing::IsPlain(C)) {
                 At = Level + 1;
                 if (!H.Plain(*this, P[k + 1]))
@@ -182,12 +201,13 @@ template <class Placing, class Hooks> class CopyWalk {
         return Replaced * CopyPieces(Levels) + (Child - Replaced);
     }
 
-    const Placing& Place;
+    const Placing Place; // a copy: one indirection less in the loops
     Hooks& H;
     int N;
     int Top = 0;
     int At = 0;
     Kind AtKind{};
+    int Grown = 0; // frames made so far
     std::vector<Frame> Frames;
     PieceGrowth Growth;
     mutable std::vector<Real> Pieces;

@@ -70,6 +70,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         int Count() const { return Tables.N; }
         static bool IsPlain(Kind K) { return K == ExpansionTables::PlainKind; }
         Kind ChildOf(Kind K, int Segment) const { return Tables.Child[K][Segment]; }
+        const std::int8_t* Children(Kind K) const { return Tables.Child[K].data(); }
 
         // The whole copy of K on A-B (From is 0): a reversed copy runs from B to A, and the table holds its
         // vertices in the order they are stored.
