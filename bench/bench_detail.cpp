@@ -2,6 +2,7 @@
 #include "CurvePicture.h"
 #include "DetailCurve.h"
 #include "Expansion.h"
+#include "Generators.h"
 #include "RedrawMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -14,27 +15,6 @@ const bool MemoryKept = (KeepMemoryForRedraws(), true);
 
 constexpr int ImageW = 636;
 constexpr int ImageH = 631;
-
-Generator Dragon() {
-    Generator G;
-    G.SegCount = 2;
-    G.GenPts[1] = FPoint(0.5L, 0.5L);
-    G.GenPts[2] = FPoint(1, 0);
-    G.SegAttr[0] = MakeAttr(1, 1);
-    G.SegAttr[1] = MakeAttr(1, -1);
-    G.Normalize();
-    return G;
-}
-
-Generator Terdragon() {
-    Generator G;
-    G.SegCount = 3;
-    G.GenPts[1] = FPoint(0.5L, std::sqrt(3.0L) / 6);
-    G.GenPts[2] = FPoint(0.5L, -std::sqrt(3.0L) / 6);
-    G.GenPts[3] = FPoint(1, 0);
-    G.Normalize();
-    return G;
-}
 
 // The window's view after Clicks zoom-in clicks about the world point P, re-centred on it.
 Viewport ZoomedAbout(TFPoint P, int Clicks) {

@@ -2,6 +2,7 @@
 #include "CurvePicture.h"
 #include "EditorPicture.h"
 #include "Expansion.h"
+#include "Generators.h"
 #include "LiveCurve.h"
 #include "RedrawMemory.h"
 #include "ZoomClick.h"
@@ -21,20 +22,6 @@ constexpr int ImageW = 636;
 constexpr int ImageH = 631;
 constexpr int Depth = 11; // 3^11 = 177,147 pieces
 constexpr int MaxPenItem = 10;
-
-// Three replaced segments: a flat "N" whose copies alternate side and direction.
-Generator ThreeSegments() {
-    Generator G;
-    G.SegCount = 3;
-    G.GenPts[1] = FPoint(0.35L, 0.25L);
-    G.GenPts[2] = FPoint(0.65L, -0.25L);
-    G.GenPts[3] = FPoint(1, 0);
-    G.SegAttr[0] = MakeAttr(1, 1);
-    G.SegAttr[1] = MakeAttr(-1, -1);
-    G.SegAttr[2] = MakeAttr(1, 1);
-    G.Normalize();
-    return G;
-}
 
 Viewport DefaultView(int W = ImageW, int H = ImageH) {
     Viewport V;

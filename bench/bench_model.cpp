@@ -2,10 +2,10 @@
 #include "CurveAnalysis.h"
 #include "CurveStream.h"
 #include "Expansion.h"
+#include "Generators.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <span>
 
@@ -43,33 +43,11 @@ struct ContactCurve {
     int Depth;
 };
 
-Generator Through3(TFPoint P1, TFPoint P2, std::array<TSegAttr, 3> Attrs) {
-    Generator G;
-    G.SegCount = 3;
-    G.GenPts[1] = P1;
-    G.GenPts[2] = P2;
-    G.GenPts[3] = FPoint(1, 0);
-    for (int K = 0; K < 3; ++K)
-        G.SegAttr[K] = Attrs[K];
-    G.Normalize();
-    return G;
-}
-
 ContactCurve ContactCase(std::int64_t Which) {
-    if (Which == 0) {
-        Generator G;
-        G.SegCount = 2;
-        G.GenPts[1] = FPoint(0.5L, 0.5L);
-        G.GenPts[2] = FPoint(1, 0);
-        G.SegAttr[1] = MakeAttr(1, -1);
-        G.Normalize();
-        return {G, 17};
-    }
-    if (Which == 1) {
-        const Real H = std::sqrt(Real{3}) / 6;
-        return {Through3(FPoint(0.5L, H), FPoint(0.5L, -H), {MakeAttr(1, 1), MakeAttr(1, 1), MakeAttr(1, 1)}),
-                11};
-    }
+    if (Which == 0)
+        return {Dragon(), 17};
+    if (Which == 1)
+        return {Terdragon(), 11};
     return {ZigZag(3), 11};
 }
 

@@ -34,6 +34,41 @@ struct PlanStep {
     int Level;
 };
 
+// The clock is read once per this many pieces.
+constexpr std::int64_t ClockEvery = 4096;
+
+// Takes a culling walk's points into Fn, a callable bool(Real X, Real Y, bool InView), within the
+// picture's budget of pieces and time.
+template <class Fn> class BudgetedSink {
+  public:
+    BudgetedSink(DetailProgress& Progress, const Fn& Out) : Progress(Progress), Out(Out) {}
+
+    bool Piece(const RealPoint& P, bool InView) {
+        Progress.InView += InView;
+        if (++Progress.Pieces > Progress.Budget.Pieces) {
+            Progress.End = DetailEnd::OutOfPieces;
+            return false;
+        }
+        return Placing() && Out(P.X, P.Y, InView);
+    }
+
+    // Counts a step of the walk and reads the clock now and then; false once the time is spent. Copies
+    // placed count as well as points.
+    bool Placing() {
+        if (--Progress.ClockIn >= 0)
+            return true;
+        Progress.ClockIn = ClockEvery;
+        if (std::chrono::steady_clock::now() <= Progress.Deadline)
+            return true;
+        Progress.End = DetailEnd::OutOfTime;
+        return false;
+    }
+
+  private:
+    DetailProgress& Progress;
+    const Fn& Out;
+};
+
 // World units per pixel of the fitted picture: the scale Draw gives the plain curve's bounding box.
 Real FittedPixel(const CurveBounds& Fitted, const Viewport& View) {
     const Real W = MetaWidth / View.MetaRatio;
@@ -64,13 +99,13 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
     DetailView Seen;
     if (Settings.AutoFit) {
         constexpr Real Everywhere = std::numeric_limits<Real>::infinity();
-        Seen = DetailView{-Everywhere, Everywhere, -Everywhere, Everywhere, FittedPixel(Fitted, View)};
+        Seen = DetailView{{-Everywhere, Everywhere, -Everywhere, Everywhere}, FittedPixel(Fitted, View)};
     } else {
         const Real W = MetaWidth / View.MetaRatio;
         const Real H = View.MetaHeight / View.MetaRatio;
         const Real Reach = Settings.PenWidthItem * PenUnitsPerItem / View.MetaRatio / 2 + EdgePixels;
-        Seen = DetailView{(-Reach - View.OrgX) / View.Scale, (W + Reach - View.OrgX) / View.Scale,
-                          (View.OrgY - H - Reach) / View.Scale, (View.OrgY + Reach) / View.Scale,
+        Seen = DetailView{{(-Reach - View.OrgX) / View.Scale, (W + Reach - View.OrgX) / View.Scale,
+                           (View.OrgY - H - Reach) / View.Scale, (View.OrgY + Reach) / View.Scale},
                           1 / View.Scale};
     }
 
@@ -94,8 +129,10 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         return true;
     };
     {
-        using DeepWalk = CullingWalk<DeepReal, decltype(PlanPoint) const, decltype(PlanCopy) const>;
-        DeepWalk Deep(Gen, Tables, *Bound, Seen, Progress, PlanPoint, {Origin.X, Origin.Y}, &PlanCopy);
+        BudgetedSink Sink(Progress, PlanPoint);
+        using DeepWalk = CullingWalk<DeepReal, decltype(Sink), decltype(PlanCopy) const>;
+        DeepWalk Deep(Gen, Tables, *Bound, Seen.Box, Seen.Pixel, Budget.Levels, Sink, {Origin.X, Origin.Y},
+                      &PlanCopy);
         Deep.Run({A.X, A.Y}, {B.X, B.Y}, MakeAttr(1, 1));
     }
 
@@ -104,13 +141,12 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
         if (Progress.End == DetailEnd::OutOfTime)
             return Progress.Pieces;
         Progress.Restart(MaxPieces);
-        DetailView At = Seen;
-        At.Pixel = Pixel;
-        CullingWalk<Real, const Fn> Fine(Gen, Tables, *Bound, At, Progress, Sink);
+        BudgetedSink Budgeted(Progress, Sink);
+        CullingWalk<Real, decltype(Budgeted)> Fine(Gen, Tables, *Bound, Seen.Box, Pixel, Budget.Levels,
+                                                   Budgeted);
         for (const PlanStep& S : Plan) {
-            const bool Going = S.Kind < 0
-                                   ? Fine.Emit(S.B, S.Kind == PointInView)
-                                   : Fine.Segment({S.A.X, S.A.Y}, {S.B.X, S.B.Y}, S.A, S.B, S.Kind, S.Level);
+            const bool Going = S.Kind < 0 ? Budgeted.Piece(S.B, S.Kind == PointInView)
+                                          : Fine.Segment(S.A, S.B, S.A, S.B, S.Kind, S.Level);
             if (!Going)
                 break;
         }

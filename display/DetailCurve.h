@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CullingWalk.h"
+#include "DetailView.h"
 #include "CurveBounds.h"
 #include "CurvePicture.h"
 #include "DeepCenter.h"

@@ -1,102 +1,122 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "CopyWalk.h"
 #include "ExpansionTables.h"
 #include "Generator.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
-// The part of the plane a detailed picture shows, in world units relative to the view's centre, y up.
-struct DetailView {
+// The part of the plane a culling walk expands the curve in, in the coordinates of the points it hands
+// on, y up.
+struct CullingBox {
     Real XLo{}, XHi{}, YLo{}, YHi{};
-    Real Pixel{}; // a copy shorter than this is drawn as its chord
 
-    friend bool operator==(const DetailView&, const DetailView&) = default;
+    friend bool operator==(const CullingBox&, const CullingBox&) = default;
 };
 
-// Straight pieces one detailed picture may have. The length of the pieces is chosen for about 20 % of this in
-// view (see BuildDetailCurve), so a plane-filling curve seen whole draws in a frame; the rest is room for
-// curves whose pieces multiply by up to 20 from one level to the next.
-constexpr std::int64_t DetailPieceBudget = 200000;
-// Copies nested deeper than this are drawn as chords; with the deepest zoom kept in view it is never
-// reached by copies that shrink by 0.9 or less.
-constexpr std::int32_t DetailLevelLimit = 4000;
-// A walk that takes longer than this stops where it is.
-constexpr std::chrono::milliseconds DetailTimeBudget{250};
-
-struct DetailBudget {
-    std::int64_t Pieces = DetailPieceBudget;
-    std::int32_t Levels = DetailLevelLimit;
-    std::chrono::steady_clock::duration Time = DetailTimeBudget;
-
-    // The budget of a picture that must come out the same however busy the machine is (a file written
-    // by the renderer): the pieces and levels bound it, the clock does not.
-    static DetailBudget Untimed() {
-        DetailBudget Budget;
-        Budget.Time = std::chrono::hours(24);
-        return Budget;
-    }
-};
-
-enum class DetailEnd { Complete, OutOfPieces, OutOfTime };
-
-// What the walks of one picture share: the budget and what is left of it.
-struct DetailProgress {
-    DetailBudget Budget;
-    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::now() + Budget.Time;
-    std::int64_t Pieces = 0;
-    std::int64_t InView = 0;  // the pieces of copies that meet the view
-    std::int64_t ClockIn = 0; // pieces until the clock is read again
-    DetailEnd End = DetailEnd::Complete;
-
-    // Starts counting pieces again, under the same deadline.
-    void Restart(std::int64_t MaxPieces) {
-        Budget.Pieces = MaxPieces;
-        Pieces = 0;
-        InView = 0;
-        ClockIn = 0;
-        End = DetailEnd::Complete;
-    }
-};
-
-// Expands the copies of a generator whose bound disc (LimitBound) meets the view, each until it is
-// shorter than a pixel, and hands the curve's points in order to Sink: a callable bool(Real X, Real Y,
-// bool InView) taking points relative to the view's centre, and whether the piece that ends there belongs
-// to a copy that meets the view, that returns false when it takes no more. A copy out of
-// view, or under a pixel, gives just its end point: its chord, which lies in its disc.
-//
-// Num is the coordinate type of the vertices: Real for a walk in coordinates relative to the view, or a
-// wider type (with +, -, * and a conversion to Real) for vertices in world coordinates far finer than
-// Real resolves. A walk in a wider type hands every copy that is short enough to be placed in Real
-// relative coordinates without visible error to Handoff, a callable bool(RealPoint A, RealPoint B, int
-// Kind, int Level) that goes on with a Real walk (Segment), so that the per-point work stays in hardware
-// arithmetic.
 struct RealPoint {
     Real X, Y;
 };
 
+// Expands the copies of a generator whose bound disc (LimitBound) meets Box, each until it is shorter than
+// Chord or nested Levels deep, and hands the curve's points in order to Out, an object with
+//   bool Piece(const RealPoint& P, bool InView)  the next point, and whether the piece that ends there
+//                                                belongs to a copy that meets the box; false: no more
+//   bool Placing()                               before each copy is placed; false ends the walk, so that
+//                                                a walk that places many copies and keeps few stops too
+// A copy out of the box, or shorter than Chord, gives just its end point: its chord, which lies in its disc.
+//
+// Num is the coordinate type of the vertices: Real for a walk in coordinates relative to the points', or a
+// wider type (with +, -, * and a conversion to Real) for vertices in world coordinates far finer than
+// Real resolves, with Origin the points' origin in them. A walk in a wider type hands every copy that is
+// short enough to be placed in Real relative coordinates without visible error to Handoff, a callable
+// bool(RealPoint A, RealPoint B, int Kind, int Level) that goes on with a Real walk (Segment), so that the
+// per-point work stays in hardware arithmetic.
 template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWalk {
   public:
     static constexpr bool InReal = std::is_same_v<Num, Real>;
     struct WidePoint {
         Num X, Y;
     };
-    // In a Real walk a vertex is already relative to the view.
+    // In a Real walk a vertex is already relative to the origin.
     using Point = std::conditional_t<InReal, RealPoint, WidePoint>;
 
-    // Origin is the view's centre in the vertices' coordinates (zero for a Real walk). Tables are Gen's,
-    // and must have no segment of OddKind.
-    CullingWalk(const Generator& Gen, const ExpansionTables& Tables, Real Bound, const DetailView& View,
-                DetailProgress& Progress, Sink& Out, Point Origin = {}, Handoff* Finer = nullptr)
-        : Tables(Tables), N(Tables.N), Bound2(Bound * Bound), View(View), Pixel2(View.Pixel * View.Pixel),
-          Handoff2(Pixel2 * HandoffPixels * HandoffPixels), Progress(Progress), Out(Out), Origin(Origin),
-          Finer(Finer) {
+  private:
+    struct WideStep {
+        Num UX, V;
+    };
+    struct WideVertex {
+        WidePoint W;
+        RealPoint R; // W relative to the origin
+    };
+    // A wide walk's copies: the vertices in the wide type, with the tables' steps converted to it once, and
+    // each relative to the origin.
+    class WidePlacing {
+      public:
+        using Vertex = WideVertex;
+        using Kind = int;
+
+        WidePlacing(const ExpansionTables& Tables, const Point& Origin) : Tables(Tables), Origin(Origin) {
+            for (int Kind = 0; Kind < ExpansionTables::ReplacedKinds; ++Kind)
+                for (int j = 0; j <= Tables.N; ++j)
+                    Wide[Kind][j] = WideStep{Num(Tables.Table[Kind][j].UX), Num(Tables.Table[Kind][j].V)};
+        }
+
+        int Count() const { return Tables.N; }
+        static bool IsPlain(Kind K) { return K == ExpansionTables::PlainKind; }
+        Kind ChildOf(Kind K, int Segment) const { return Tables.Child[K][Segment]; }
+        const std::int8_t* Children(Kind K) const { return Tables.Child[K].data(); }
+
+        // The whole copy of K on A-B (From is 0): a reversed copy runs from B to A, and the table holds its
+        // vertices in the order they are stored.
+        void Place(const Vertex& A, const Vertex& B, Kind K, int, Vertex* P) const {
+            const int N = Tables.N;
+            const bool Reversed = ExpansionTables::IsReversed(K);
+            const WidePoint& S = Reversed ? B.W : A.W;
+            const WidePoint& E = Reversed ? A.W : B.W;
+            const Num DX = E.X - S.X, DY = E.Y - S.Y;
+            // In the wide type the ends are the copy's ends, to far below a chord; only the inner vertices
+            // are worth its arithmetic.
+            const WideStep* T = Wide[K].data();
+            const int From = Tables.NormalEnds ? 1 : 0, To = Tables.NormalEnds ? N - 1 : N;
+            P[Reversed ? N : 0].W = S;
+            P[Reversed ? 0 : N].W = E;
+            for (int j = From; j <= To; ++j) {
+                P[j].W.X = PlaceX(DX, DY, T[j], S.X);
+                P[j].W.Y = PlaceY(DX, DY, T[j], S.Y);
+            }
+            for (int j = 1; j < N; ++j)
+                P[j].R = Relative(P[j].W);
+            // P[0] is A and P[N] is B, in either order of the copy.
+            P[0].R = Tables.NormalEnds ? A.R : Relative(P[0].W);
+            P[N].R = Tables.NormalEnds ? B.R : Relative(P[N].W);
+        }
+
+        RealPoint Relative(const WidePoint& P) const {
+            return RealPoint{static_cast<Real>(P.X - Origin.X), static_cast<Real>(P.Y - Origin.Y)};
+        }
+
+      private:
+        const ExpansionTables& Tables;
+        Point Origin;
+        std::array<std::array<WideStep, GeneratorSlots>, ExpansionTables::ReplacedKinds> Wide{};
+    };
+
+    using Placing = std::conditional_t<InReal, TablePlacing<RealPoint>, WidePlacing>;
+    using Vertex = typename Placing::Vertex;
+
+  public:
+    // Tables are Gen's, and must cover it (ExpansionTables::Covers).
+    CullingWalk(const Generator& Gen, const ExpansionTables& Tables, Real Bound, const CullingBox& Box,
+                Real Chord, std::int32_t Levels, Sink& Out, Point Origin = {}, Handoff* Finer = nullptr)
+        : Tables(Tables), N(Tables.N), Bound2(Bound * Bound), Box(Box), Chord2(Chord * Chord),
+          Handoff2(Chord2 * HandoffChords * HandoffChords), Levels(Levels), Out(Out), Origin(Origin),
+          Finer(Finer), Place(MakePlacing()), Walk(Gen, Place, *this, Levels) {
         Real Longest2 = 0;
         for (int k = 0; k < N; ++k) {
             if (Gen.SegAttr[k].Side == 0)
@@ -106,181 +126,104 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
             Longest2 = std::max(Longest2, UX * UX + UY * UY);
         }
         // Slightly more than the longest ratio, so that rounding never makes a child look shorter.
-        Leaves2 = Pixel2 / (Longest2 * (1 + LeafSlack));
-        if constexpr (!InReal) {
-            // The table's entries once in the wide type, not at every product.
-            for (int Kind = 0; Kind < ExpansionTables::ReplacedKinds; ++Kind)
-                for (int j = 0; j <= N; ++j)
-                    Wide[Kind][j] = WideStep{Num(Tables.Table[Kind][j].UX), Num(Tables.Table[Kind][j].V)};
-        }
-        Placed.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
-        if constexpr (!InReal)
-            Relatives.reserve(static_cast<std::size_t>(Progress.Budget.Levels) + 1);
+        Leaves2 = Chord2 / (Longest2 * (1 + LeafSlack));
     }
 
-    // The curve on A-B with attribute Attr, without A; false when the sink or the budget stopped it.
+    // The curve on A-B with attribute Attr, without A; false when the sink stopped it.
     bool Run(const Point& A, const Point& B, TSegAttr Attr) {
-        const int Kind = ExpansionTables::KindOf(Attr);
-        const RealPoint RA = Relative(A), RB = Relative(B);
-        return Kind == ExpansionTables::PlainKind ? Emit(RB) : Segment(A, B, RA, RB, Kind, 0);
+        return Segment(A, B, Relative(A), Relative(B), ExpansionTables::KindOf(Attr), 0);
     }
 
     // The copy of Kind (see ExpansionTables::KindOf) on A-B at nesting Level; RA and RB are A and B relative
-    // to the view.
+    // to the origin.
     bool Segment(const Point& A, const Point& B, const RealPoint& RA, const RealPoint& RB, int Kind,
                  int Level) {
+        if constexpr (InReal)
+            return Walk.Run(RA, RB, Kind, Level);
+        else
+            return Walk.Run(WideVertex{A, RA}, WideVertex{B, RB}, Kind, Level);
+    }
+
+    // The walk's hooks.
+    template <class W> CopyStep Visit(const W& At, const Vertex& A, const Vertex& B, int Kind) {
+        const RealPoint& RA = Rel(A);
+        const RealPoint& RB = Rel(B);
         const Real DX = RB.X - RA.X, DY = RB.Y - RA.Y;
         const Real Length2 = DX * DX + DY * DY;
         if (!Meets(RA, RB, Length2))
-            return Emit(RB, false);
-        if (Length2 < Pixel2 || Level >= Progress.Budget.Levels)
-            return Emit(RB);
+            return Done(Out.Piece(RB, false));
+        if (Length2 < Chord2 || At.Level() >= Levels)
+            return Done(Out.Piece(RB, true));
         if constexpr (InReal) {
             if (Length2 < Leaves2)
-                return Leaves(A, B, Kind);
+                return Done(Leaves(A, B, Kind));
         } else {
             if (Finer && Length2 < Handoff2)
-                return (*Finer)(RA, RB, Kind, Level);
+                return Done((*Finer)(RA, RB, Kind, At.Level()));
         }
-        return Expand(A, B, RA, RB, Kind, Level);
+        return Out.Placing() ? CopyStep::Expand : CopyStep::Stop;
     }
-
-    // Passes one point of the curve to the sink, within the budget.
-    bool Emit(const RealPoint& P, bool InView = true) {
-        Progress.InView += InView;
-        if (++Progress.Pieces > Progress.Budget.Pieces) {
-            Progress.End = DetailEnd::OutOfPieces;
-            return false;
-        }
-        return Tick() && Out(P.X, P.Y, InView);
-    }
+    template <class W> bool Plain(const W&, const Vertex& B) { return Out.Piece(Rel(B), true); }
 
   private:
-    struct WideStep {
-        Num UX, V;
-    };
-    using Copy = std::array<Point, GeneratorSlots>;
-    // Copies shorter than this many pixels are placed in Real relative to the view: the rounding of their
-    // vertices stays below a millionth of a pixel.
-    static constexpr Real HandoffPixels = 4294967296.0L;
-    // The clock is read once per this many pieces.
-    static constexpr std::int64_t ClockEvery = 4096;
+    // Copies shorter than this many chords are placed in Real relative to the origin: the rounding of their
+    // vertices stays below a millionth of a chord.
+    static constexpr Real HandoffChords = 4294967296.0L;
     static constexpr Real LeafSlack = 1e-6L;
 
-    // Counts a step of the walk and reads the clock now and then; false once the time is spent. Copies
-    // placed count as well as points, so a walk that places many copies and keeps few points stops too.
-    bool Tick() {
-        if (--Progress.ClockIn >= 0)
-            return true;
-        Progress.ClockIn = ClockEvery;
-        if (std::chrono::steady_clock::now() <= Progress.Deadline)
-            return true;
-        Progress.End = DetailEnd::OutOfTime;
-        return false;
+    Placing MakePlacing() const {
+        if constexpr (InReal)
+            return Placing(Tables);
+        else
+            return Placing(Tables, Origin);
+    }
+
+    static CopyStep Done(bool Going) { return Going ? CopyStep::Done : CopyStep::Stop; }
+
+    static const RealPoint& Rel(const Vertex& V) {
+        if constexpr (InReal)
+            return V;
+        else
+            return V.R;
     }
 
     RealPoint Relative(const Point& P) const {
         if constexpr (InReal)
-            return RealPoint{P.X, P.Y};
+            return P;
         else
-            return RealPoint{static_cast<Real>(P.X - Origin.X), static_cast<Real>(P.Y - Origin.Y)};
+            return Place.Relative(P);
     }
 
-    // Whether the disc that holds the curve on A-B meets the view.
+    // Whether the disc that holds the curve on A-B meets the box.
     bool Meets(const RealPoint& A, const RealPoint& B, Real Length2) const {
         const Real MX = (A.X + B.X) / 2, MY = (A.Y + B.Y) / 2;
-        const Real Dx = MX < View.XLo ? View.XLo - MX : MX > View.XHi ? MX - View.XHi : 0;
-        const Real Dy = MY < View.YLo ? View.YLo - MY : MY > View.YHi ? MY - View.YHi : 0;
+        const Real Dx = MX < Box.XLo ? Box.XLo - MX : MX > Box.XHi ? MX - Box.XHi : 0;
+        const Real Dy = MY < Box.YLo ? Box.YLo - MY : MY > Box.YHi ? MY - Box.YHi : 0;
         return Dx * Dx + Dy * Dy <= Bound2 * Length2;
     }
 
-    // The copy of Kind on A-B with the shared tables' arithmetic: a reversed copy runs from B to A, and
-    // the table holds its vertices in the order they are stored.
-    void Place(const Point& A, const Point& B, int Kind, Copy& P) const {
-        if constexpr (InReal) {
-            Tables.PlaceCopy(Kind, A, B, 0, P.data());
-        } else {
-            const bool Reversed = ExpansionTables::IsReversed(Kind);
-            const Point& S = Reversed ? B : A;
-            const Point& E = Reversed ? A : B;
-            const Num DX = E.X - S.X, DY = E.Y - S.Y;
-            // In the wide type the ends are the copy's ends, to far below a pixel; only the inner vertices
-            // are worth its arithmetic.
-            const WideStep* T = Wide[Kind].data();
-            const int From = Tables.NormalEnds ? 1 : 0, To = Tables.NormalEnds ? N - 1 : N;
-            P[Reversed ? N : 0] = S;
-            P[Reversed ? 0 : N] = E;
-            for (int j = From; j <= To; ++j) {
-                P[j].X = ExpansionTables::PlaceX(DX, DY, T[j], S.X);
-                P[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], S.Y);
-            }
-        }
-    }
-
-    // A copy whose segments are all shorter than a pixel: its vertices are the chords' ends. Only a Real
+    // A copy whose segments are all shorter than a chord: its vertices are the chords' ends. Only a Real
     // walk comes here.
-    bool Leaves(const Point& A, const Point& B, int Kind) {
-        Copy P;
+    bool Leaves(const Vertex& A, const Vertex& B, int Kind) {
+        std::array<RealPoint, GeneratorSlots> P;
         Tables.PlaceCopy(Kind, A, B, 1, P.data());
         for (int k = 0; k < N; ++k)
-            if (!Emit(P[k]))
+            if (!Out.Piece(P[k], true))
                 return false;
-        return true;
-    }
-
-    // Places the copy of Kind on A-B and walks its segments.
-    bool Expand(const Point& A, const Point& B, const RealPoint& RA, const RealPoint& RB, int Kind,
-                int Level) {
-        if (!Tick())
-            return false;
-        // Room for every level was reserved, so growing keeps the copies of the levels above in place.
-        const auto At = static_cast<std::size_t>(Level);
-        if (At >= Placed.size()) {
-            Placed.resize(At + 1);
-            if constexpr (!InReal)
-                Relatives.resize(At + 1);
-        }
-        Copy& P = Placed[At];
-        Place(A, B, Kind, P);
-        const RealPoint* R;
-        if constexpr (InReal) {
-            R = P.data();
-        } else {
-            std::array<RealPoint, GeneratorSlots>& Rel = Relatives[At];
-            for (int j = 1; j < N; ++j)
-                Rel[j] = Relative(P[j]);
-            // Placed[0] is A and Placed[N] is B, in either order of the copy.
-            Rel[0] = Tables.NormalEnds ? RA : Relative(P[0]);
-            Rel[N] = Tables.NormalEnds ? RB : Relative(P[N]);
-            R = Rel.data();
-        }
-        const std::int8_t* C = Tables.Child[Kind].data();
-        for (int k = 0; k < N; ++k) {
-            const bool Going = C[k] == ExpansionTables::PlainKind
-                                   ? Emit(R[k + 1])
-                                   : Segment(P[k], P[k + 1], R[k], R[k + 1], C[k], Level + 1);
-            if (!Going)
-                return false;
-        }
         return true;
     }
 
     const ExpansionTables& Tables;
     int N;
     Real Bound2;
-    DetailView View;
-    Real Pixel2;
+    CullingBox Box;
+    Real Chord2;
     Real Handoff2;
-    Real Leaves2 = 0; // a copy shorter than this has only segments under a pixel
-    DetailProgress& Progress;
+    Real Leaves2 = 0; // a copy shorter than this has only segments under a chord
+    std::int32_t Levels;
     Sink& Out;
     Point Origin;
     Handoff* Finer;
-    // The tables' steps in the wide type; empty for a Real walk.
-    std::array<std::array<WideStep, InReal ? 0 : GeneratorSlots>, InReal ? 0 : ExpansionTables::ReplacedKinds>
-        Wide{};
-    std::vector<Copy> Placed; // the copy placed at each level
-    // A wide walk's copies relative to the view; kept off the stack, which thousands of levels would
-    // overflow.
-    std::vector<std::array<RealPoint, GeneratorSlots>> Relatives;
+    Placing Place;
+    CopyWalk<Placing, CullingWalk> Walk;
 };

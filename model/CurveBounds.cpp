@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveBounds.h"
 
-#include "CurveStream.h"
-#include "Expansion.h"
+#include "CopyWalk.h"
 #include "ExpansionTables.h"
 #include "LimitBound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -18,46 +16,40 @@ namespace {
 constexpr Real Slack = 1e-9L;
 constexpr std::int64_t MaxCount = std::numeric_limits<std::int64_t>::max();
 
-// The curve's bounds by a walk in curve order that skips every copy whose points all lie within the
-// bounds of the points before it: those could not widen them, as Tpolyline::Add widens only for a point
-// strictly beyond. All points the walk does visit are placed exactly as StreamCurve places them, so the
+// The walk's hooks for the curve's bounds: every copy whose points all lie within the bounds of the
+// points before it is skipped, as those could not widen them (Tpolyline::Add widens only for a point
+// strictly beyond). All points the walk does visit are placed exactly as StreamCurve places them, so the
 // bounds are the same to the bit. A copy's points lie in the disk LimitBound gives about its segment's
 // middle.
 class BoundsWalk {
   public:
-    BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds) : Tables(Gen), Bounds(Bounds) {
+    BoundsWalk(const Generator& Gen, std::int32_t Depth, CurveBounds& Bounds) : Depth(Depth), Bounds(Bounds) {
         // 0 when there is none: a copy that is not smaller than its segment never shrinks.
         Radius = LimitBound(Gen).value_or(0);
-        // Pieces of a replaced copy expanded L levels deep: those of the whole curve at depth L.
-        Pieces.resize(static_cast<std::size_t>(std::max(Depth, 1)) + 1);
-        for (std::size_t L = 0; L < Pieces.size(); ++L)
-            Pieces[L] = static_cast<std::int64_t>(
-                std::min(PieceCount(Gen, static_cast<std::int32_t>(L)), static_cast<Real>(MaxCount)));
     }
 
-    void Copy(int Levels, const Corner& A, const Corner& B, int Kind) {
+    template <class Walk, class Kind>
+    CopyStep Visit(const Walk& W, const Corner& A, const Corner& B, Kind K) {
+        const int Levels = Depth - W.Level();
         if (Levels >= 2 && Inside(A, B)) {
-            Add(Pieces[static_cast<std::size_t>(Levels)]);
-            return;
+            Add(static_cast<std::int64_t>(std::min(W.CopyPieces(Levels), static_cast<Real>(MaxCount))));
+            return CopyStep::Done;
         }
-        const int N = Tables.N;
+        if (Levels >= 2)
+            return CopyStep::Expand;
+        const int N = W.Placer().Count();
         Corner P[GeneratorSlots];
-        Tables.PlaceCopy(Kind, A, B, 0, P);
-        if (Levels <= 1) {
-            for (int j = 1; j <= N; ++j)
-                Widen(P[j]);
-            Add(N);
-            return;
-        }
-        const std::int8_t* C = Tables.Child[Kind].data();
-        for (int k = 0; k < N; ++k) {
-            if (C[k] == ExpansionTables::PlainKind) {
-                Widen(P[k + 1]);
-                Add(1);
-            } else {
-                Copy(Levels - 1, P[k], P[k + 1], C[k]);
-            }
-        }
+        W.Placer().Place(A, B, K, 1, P);
+        for (int j = 0; j < N; ++j)
+            Widen(P[j]);
+        Add(N);
+        return CopyStep::Done;
+    }
+
+    template <class Walk> bool Plain(const Walk&, const Corner& P) {
+        Widen(P);
+        Add(1);
+        return true;
     }
 
     void Widen(const Corner& P) {
@@ -84,24 +76,23 @@ class BoundsWalk {
                CY + Reach <= Bounds.MaxY;
     }
 
-    ExpansionTables Tables;
+    int Depth;
     CurveBounds& Bounds;
     Real Radius = 0;
-    std::vector<std::int64_t> Pieces;
 };
 
 } // namespace
 
 CurveBounds StreamBounds(const Generator& Gen, std::int32_t Depth) {
     CurveBounds Bounds;
-    if (ExpansionTables::AnyOddIn(Gen)) {
-        StreamCurve(Gen, Depth, Bounds);
-        return Bounds;
-    }
-    BoundsWalk Walk(Gen, Depth, Bounds);
+    BoundsWalk Hooks(Gen, Depth, Bounds);
     const TFPoint A = Gen.GenPts[0], B = Gen.GenPts[Gen.SegCount];
-    Walk.Widen(Corner{A.X, A.Y});
+    Hooks.Widen(Corner{A.X, A.Y});
     Bounds.Count = 0;
-    Walk.Copy(Depth, Corner{A.X, A.Y}, Corner{B.X, B.Y}, ExpansionTables::KindOf(MakeAttr(1, 1)));
+    const ExpansionTables Tables(Gen);
+    WithPlacing(Gen, Tables, MakeAttr(1, 1), [&](const auto& Placing, auto Kind) {
+        CopyWalk Walk(Gen, Placing, Hooks, Depth);
+        return Walk.Run(Corner{A.X, A.Y}, Corner{B.X, B.Y}, Kind);
+    });
     return Bounds;
 }

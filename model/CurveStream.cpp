@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveStream.h"
 
+#include "CopyWalk.h"
 #include "ExpansionTables.h"
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
-#include <vector>
 
 namespace {
 
+// The walk's hooks for a stream: every copy is expanded down to the last level, whose copies go into the
+// block whole.
 class StreamWalk {
   public:
     StreamWalk(const Generator& Gen, CurveSink& Sink) : Gen(Gen), Tables(Gen), Sink(Sink) {}
 
     bool Run(int Depth, const TFPoint& A, const TFPoint& B, TSegAttr Attr) {
-        const int Kind = ExpansionTables::KindOf(Attr);
-        bool Going;
-        if (Kind == ExpansionTables::PlainKind) {
-            Going = Emit(B);
-        } else if (Kind == ExpansionTables::OddKind || Tables.AnyOdd) {
-            std::vector<GenArray> Scratch(static_cast<std::size_t>(std::max(Depth, 1)));
-            Going = General(Depth, A, B, Attr, Scratch.data());
-        } else {
-            Going = Copy(Depth, A, B, Kind);
-        }
+        Last = std::max(Depth, 1) - 1;
+        const bool Going = WithPlacing(Gen, Tables, Attr, [&](const auto& Placing, auto Kind) {
+            CopyWalk Walk(Gen, Placing, *this, Last);
+            return Walk.Run(Corner{A.X, A.Y}, Corner{B.X, B.Y}, Kind);
+        });
         return Going && Flush();
     }
 
@@ -36,6 +33,20 @@ class StreamWalk {
         return true;
     }
 
+    template <class Walk, class Kind>
+    CopyStep Visit(const Walk& W, const Corner& A, const Corner& B, Kind K) {
+        if (W.Level() < Last)
+            return CopyStep::Expand;
+        const int N = Tables.N;
+        if (StreamBlock - Used < N && !Flush())
+            return CopyStep::Stop;
+        W.Placer().Place(A, B, K, 1, Buffer.data() + Used);
+        Used += N;
+        return CopyStep::Done;
+    }
+
+    template <class Walk> bool Plain(const Walk&, const Corner& P) { return Emit(TFPoint{P.X, P.Y}); }
+
   private:
     bool Flush() {
         if (Used == 0)
@@ -44,56 +55,10 @@ class StreamWalk {
         return Sink.Take(std::span<const TFPoint>(Buffer.data(), static_cast<std::size_t>(Count)));
     }
 
-    // The curve of the copy of Kind on A-B, Levels deep, without A.
-    template <class Pt> bool Copy(int Levels, const Pt& A, const Pt& B, int Kind) {
-        const int N = Tables.N;
-        if (Levels <= 1) {
-            if (StreamBlock - Used < N && !Flush())
-                return false;
-            Tables.PlaceCopy(Kind, A, B, 1, Buffer.data() + Used);
-            Used += N;
-            return true;
-        }
-        Corner P[GeneratorSlots];
-        Tables.PlaceCopy(Kind, A, B, 0, P);
-        const std::int8_t* C = Tables.Child[Kind].data();
-        for (int k = 0; k < N; ++k) {
-            if (C[k] == ExpansionTables::PlainKind) {
-                if (!Emit(TFPoint{P[k + 1].X, P[k + 1].Y}))
-                    return false;
-            } else if (!Copy(Levels - 1, P[k], P[k + 1], C[k])) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The recursion in its plain form, for generators with attributes outside the five the editor offers
-    // (an Order other than +-1, a Side other than -1, 0, 1): PlaceGenerator places every copy.
-    bool General(int Depth, TFPoint A, TFPoint B, TSegAttr Attr, GenArray* Scratch) {
-        if (Attr.Side == 0)
-            return Emit(B);
-        GenArray& Placed = Scratch[0];
-        Gen.PlaceGenerator(A, B, Attr, Placed);
-        const int N = Gen.SegCount;
-        if (Depth <= 1) {
-            for (int k = 1; k <= N; ++k)
-                if (!Emit(Placed[k]))
-                    return false;
-            return true;
-        }
-        for (int k = 0; k < N; ++k) {
-            // In a reversed copy, segment k is the image of generator segment N - 1 - k.
-            const TSegAttr S = Attr.Order == 1 ? Gen.SegAttr[k] : Gen.SegAttr[N - 1 - k];
-            if (!General(Depth - 1, Placed[k], Placed[k + 1], CombineAttr(Attr, S), Scratch + 1))
-                return false;
-        }
-        return true;
-    }
-
     const Generator& Gen;
     ExpansionTables Tables;
     CurveSink& Sink;
+    int Last = 0; // the level whose copies are not expanded further
     int Used = 0;
     std::array<TFPoint, StreamBlock> Buffer;
 };

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int PlainKind = ExpansionTables::PlainKind;
-constexpr int OddKind = ExpansionTables::OddKind;
 
 using Vertex = Corner;
 
@@ -37,9 +36,9 @@ constexpr int BlockStep = 4;
 constexpr bool ExtendedLayout =
     std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::is_iec559;
 
-// The store's walk over the copies, with the expansion's tables. Each coordinate is still
-// ExpansionTables::PlaceX and PlaceY with the same operands in the same order, so every point is
-// bit-identical.
+// The store's walk over the copies, with the expansion's tables: a tuned special case of CopyWalk. Each
+// coordinate is still PlaceX and PlaceY with the same operands in the same order, so every point is
+// bit-identical to the stream's.
 // FixedN > 0 is the segment count known at compile time, so that the short loops of the deep curves of few
 // segments unroll; FixedN = 0 reads it from the generator.
 template <int FixedN> class Walk {
@@ -98,8 +97,8 @@ template <int FixedN> class Walk {
         const Real DY = E.Y - SY;
         const int m = Count() + 1 - Skip;
         for (int j = 0; j < m; ++j) {
-            const Real X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
-            const Real Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
+            const Real X = PlaceX(DX, DY, T[j], SX);
+            const Real Y = PlaceY(DX, DY, T[j], SY);
             // Rounded first, so that each value is stored as a double without popping, then as itself.
             if constexpr (IntoStore<Dst>)
                 Round(j, X, Y);
@@ -133,8 +132,8 @@ template <int FixedN> class Walk {
         Far.Y = DY + SY;
         const Step* T = Tables.Table[Kind].data();
         for (int j = 1; j < n; ++j) {
-            Q[j].X = ExpansionTables::PlaceX(DX, DY, T[j], SX);
-            Q[j].Y = ExpansionTables::PlaceY(DX, DY, T[j], SY);
+            Q[j].X = PlaceX(DX, DY, T[j], SX);
+            Q[j].Y = PlaceY(DX, DY, T[j], SY);
         }
     }
 
@@ -371,7 +370,7 @@ template <int FixedN> class Walk {
         const Real SX = S.X, SY = S.Y;
         const Real DX = E.X - SX;
         const Real DY = E.Y - SY;
-        const Held M{ExpansionTables::PlaceX(DX, DY, U, SX), ExpansionTables::PlaceY(DX, DY, U, SY)};
+        const Held M{PlaceX(DX, DY, U, SX), PlaceY(DX, DY, U, SY)};
         // The copy runs Q0, M, Q2; S is Q0 in a forward copy and Q2 in a reversed one, S + D the other.
         const InMemory Start{S};
         if constexpr (Rev) {
@@ -421,8 +420,8 @@ template <int FixedN> class Walk {
         for (int j = 1; j <= 2; ++j) {
             // Read from memory at every use, as Reload does.
             const volatile Step& U = T[j];
-            const Real X = ExpansionTables::PlaceX(DX, DY, U, S.Coord(false));
-            const Real Y = ExpansionTables::PlaceY(DX, DY, U, S.Coord(true));
+            const Real X = PlaceX(DX, DY, U, S.Coord(false));
+            const Real Y = PlaceY(DX, DY, U, S.Coord(true));
             Round(i + j - 1, X, Y);
             Out[i + j - 1].X = X;
             Out[i + j - 1].Y = Y;
@@ -495,7 +494,7 @@ bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A
     const int Kind = ExpansionTables::KindOf(Attr);
     if (Kind == PlainKind)
         return Line.Add(B);
-    if (Kind == OddKind || ExpansionTables::AnyOddIn(Gen)) {
+    if (!ExpansionTables::Covers(Gen, Attr)) {
         // Only attributes outside the five the editor offers come here; the stream places those copies
         // with PlaceGenerator itself.
         StoreSink Sink(Line);
@@ -520,17 +519,20 @@ void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
         CurveChanged();
 }
 
-Real PieceCount(const Generator& Gen, std::int32_t N) {
-    Real b = 0, c = 0;
+PieceGrowth::PieceGrowth(const Generator& Gen) {
     for (int k = 0; k < Gen.SegCount; ++k) {
         if (Gen.SegAttr[k].Side == 0)
-            c += 1;
+            Plain += 1;
         else
-            b += 1;
+            Replaced += 1;
     }
+}
+
+Real PieceCount(const Generator& Gen, std::int32_t N) {
+    const PieceGrowth Growth(Gen);
     Real x = 1;
     for (int i = 0; i < N; ++i)
-        x = b * x + c;
+        x = Growth.Next(x);
     return x;
 }
 

@@ -20,6 +20,15 @@ bool Expand(const Generator& Gen, Tpolyline& Line, std::int32_t Depth, TFPoint A
 void BuildCurve(const Generator& Gen, Tpolyline& Line, std::int32_t Depth,
                 const std::function<void()>& CurveChanged = {});
 
+// How the straight pieces grow from one depth to the next: a replaced copy expanded one level deeper has
+// Replaced times the pieces of one level less, plus Plain.
+struct PieceGrowth {
+    Real Replaced = 0; // replaced segments of the generator
+    Real Plain = 0;    // plain segments
+    explicit PieceGrowth(const Generator& Gen);
+    Real Next(Real Pieces) const { return Replaced * Pieces + Plain; }
+};
+
 // Straight pieces the expansion makes at depth N >= 1, capped at 2147483647; the store then holds one
 // point more.
 std::int32_t PointCount(const Generator& Gen, std::int32_t N);

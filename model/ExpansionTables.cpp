@@ -8,13 +8,12 @@ ExpansionTables::ExpansionTables(const Generator& Gen) : N(Gen.SegCount) {
         const Real Side = Attr.Side;
         for (int j = 0; j <= N; ++j) {
             const TFPoint U = Gen.UnitPts[Reversed ? N - j : j];
-            Table[Kind][j] = Step{U.X, Side * U.Y};
+            Table[Kind][j] = StepOf(U.X, U.Y, Side);
         }
         for (int k = 0; k < N; ++k)
             Child[Kind][k] = static_cast<std::int8_t>(
                 KindOf(CombineAttr(Attr, Reversed ? Gen.SegAttr[N - 1 - k] : Gen.SegAttr[k])));
     }
-    AnyOdd = AnyOddIn(Gen);
     NormalEnds =
         Gen.UnitPts[0].X == 0 && Gen.UnitPts[0].Y == 0 && Gen.UnitPts[N].X == 1 && Gen.UnitPts[N].Y == 0;
 }

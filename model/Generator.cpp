@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Generator.h"
 
+#include "Placing.h"
+
 #include <cmath>
 #include <utility>
 
@@ -43,9 +45,8 @@ void Generator::PlaceGenerator(TFPoint A, TFPoint B, TSegAttr Attr, GenArray& Ou
     const Real DY = B.Y - A.Y;
     const Real Side = Attr.Side;
     for (int k = 0; k <= SegCount; ++k) {
-        const TFPoint U = UnitPts[k];
-        const Real V = Side * U.Y;
-        const TFPoint Q{(DX * U.X - DY * V) + A.X, (DX * V + DY * U.X) + A.Y};
+        const Step T = StepOf(UnitPts[k].X, UnitPts[k].Y, Side);
+        const TFPoint Q{PlaceX(DX, DY, T, A.X), PlaceY(DX, DY, T, A.Y)};
         Out[Attr.Order == 1 ? k : SegCount - k] = Q;
     }
 }

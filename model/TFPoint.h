@@ -11,4 +11,6 @@ struct TFPoint {
     friend bool operator==(const TFPoint&, const TFPoint&) = default;
 };
 
-constexpr TFPoint FPoint(Real X, Real Y) { return TFPoint{X, Y}; }
+constexpr TFPoint FPoint(Real X, Real Y) {
+    return TFPoint{X, Y};
+}

@@ -13,7 +13,11 @@ struct TSegAttr {
 };
 
 // Side first, as everywhere in this program.
-constexpr TSegAttr MakeAttr(std::int32_t Side, std::int32_t Order) { return TSegAttr{Order, Side}; }
+constexpr TSegAttr MakeAttr(std::int32_t Side, std::int32_t Order) {
+    return TSegAttr{Order, Side};
+}
 
 // Element-wise product: a plain segment stays plain, two reversals or two mirrorings cancel.
-constexpr TSegAttr CombineAttr(TSegAttr A, TSegAttr B) { return TSegAttr{A.Order * B.Order, A.Side * B.Side}; }
+constexpr TSegAttr CombineAttr(TSegAttr A, TSegAttr B) {
+    return TSegAttr{A.Order * B.Order, A.Side * B.Side};
+}

@@ -9,7 +9,7 @@
 // The expanded curve: up to 200,001 points in curve order with their bounding box. Storage for all of
 // them is reserved once, so Add never allocates.
 class Tpolyline {
-public:
+  public:
     static constexpr std::int32_t Capacity = 200001;
     // Bounds of an empty store; a point beyond them in some axis leaves that bound at its sentinel.
     static constexpr Real MinSentinel = 100000;

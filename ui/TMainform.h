@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CurveDocument.h"
+#include "DetailView.h"
 #include "CurvePicture.h"
 #include "CurvePictureView.h"
 #include "EditorPicture.h"

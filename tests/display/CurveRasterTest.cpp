@@ -26,19 +26,6 @@ constexpr int ImageH = 316;
 constexpr TColor Back = DefaultBackColor;
 constexpr TColor Pen = DefaultPenColor;
 
-Generator ThreeSegments() {
-    Generator G;
-    G.SegCount = 3;
-    G.GenPts[1] = FPoint(0.35L, 0.25L);
-    G.GenPts[2] = FPoint(0.65L, -0.25L);
-    G.GenPts[3] = FPoint(1, 0);
-    G.SegAttr[0] = MakeAttr(1, 1);
-    G.SegAttr[1] = MakeAttr(-1, -1);
-    G.SegAttr[2] = MakeAttr(1, 1);
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
-
 struct Scene {
     Tpolyline Line;
     Viewport View;

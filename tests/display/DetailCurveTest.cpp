@@ -18,21 +18,10 @@ constexpr int ImageW = 636;
 constexpr int ImageH = 631;
 const QSize ImageSize(ImageW, ImageH);
 
-Generator Make(const std::vector<TFPoint>& Pts, const std::vector<TSegAttr>& Attrs = {}) {
-    Generator G;
-    G.SegCount = static_cast<std::int32_t>(Pts.size()) - 1;
-    for (std::size_t k = 0; k < Pts.size(); ++k)
-        G.GenPts[k] = Pts[k];
-    for (std::size_t k = 0; k < Attrs.size(); ++k)
-        G.SegAttr[k] = Attrs[k];
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
-
 // Three segments 0.4 long: every copy of one depth has the same length.
 Generator Arch() {
     const Real H = std::sqrt(0.07L);
-    return Make({FPoint(0, 0), FPoint(0.3L, H), FPoint(0.7L, H), FPoint(1, 0)});
+    return FromVertices({FPoint(0, 0), FPoint(0.3L, H), FPoint(0.7L, H), FPoint(1, 0)});
 }
 
 int DifferingPixels(const QImage& A, const QImage& B) {
@@ -101,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(PenWidths, ModestZoom, ::testing::Values(0, 2, 10));
 // the curve.
 TEST(DeepZoom, FourHundredClicksInShowsTheShallowPictureBySelfSimilarity) {
     Generator G =
-        Make({FPoint(0, 0), FPoint(0.25L, 0), FPoint(0.5L, 0.3L), FPoint(0.75L, 0.3L), FPoint(1, 0)});
+        FromVertices({FPoint(0, 0), FPoint(0.25L, 0), FPoint(0.5L, 0.3L), FPoint(0.75L, 0.3L), FPoint(1, 0)});
     G.PlaceGenerator(FPoint(0.3183098861837907L, -0.5772156649015329L),
                      FPoint(1.3183098861837907L, -0.5772156649015329L), MakeAttr(1, 1), G.GenPts);
     const CurveSettings S;
@@ -152,7 +141,7 @@ TEST(DetailCurve, CopiesThatDoNotShrinkGiveNoDetailAndLeaveTheCurve) {
 // piece and level budgets stop them, and so does a clock that runs out, at whatever stage.
 TEST(DetailCurve, BarelyShrinkingCopiesStopWithinTheBudgets) {
     const Generator G =
-        Make({FPoint(0, 0), FPoint(0.5L, std::sqrt(0.9995L * 0.9995L - 0.25L)), FPoint(1, 0)});
+        FromVertices({FPoint(0, 0), FPoint(0.5L, std::sqrt(0.9995L * 0.9995L - 0.25L)), FPoint(1, 0)});
     const Viewport V = DefaultView();
     struct Case {
         std::chrono::steady_clock::duration Time;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveAnalysis.h"
 #include "Expansion.h"
+#include "Generators.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -13,20 +13,6 @@
 namespace {
 
 constexpr TSegAttr FL = MakeAttr(1, 1), RL = MakeAttr(1, -1), Plain = MakeAttr(0, 1);
-
-// The generator through the vertices, the first at (0, 0) and the last at (1, 0), one attribute a segment.
-Generator Through(std::initializer_list<TFPoint> Vertices, std::initializer_list<TSegAttr> Attrs) {
-    Generator G;
-    G.SegCount = static_cast<std::int32_t>(Vertices.size()) - 1;
-    std::int32_t K = 0;
-    for (const TFPoint P : Vertices)
-        G.GenPts[K++] = P;
-    K = 0;
-    for (const TSegAttr A : Attrs)
-        G.SegAttr[K++] = A;
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
 
 // A figure eight: segment 2 crosses segment 0 at (1/8, 1/8), segment 3 crosses segments 0 and 1.
 std::vector<TFPoint> FigureEight() {
@@ -113,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
 // back to -1/8, and the copy on segment 1 (from (1/2, 1/2) down to (1/2, -1/4)) runs its piece 1, piece 5 of
 // the curve, along the same line from x = 7/8 back to 5/16: they share a stretch that starts at (3/8, 1/8).
 TEST(CurveAnalysisTest, FigureEightGeneratorFirstContacts) {
-    const Generator G = Through({{0, 0}, {0.5L, 0.5L}, {0.5L, -0.25L}, {0, 0.25L}, {1, 0}}, {FL, FL, FL, FL});
+    const Generator G =
+        FromVertices({{0, 0}, {0.5L, 0.5L}, {0.5L, -0.25L}, {0, 0.25L}, {1, 0}}, {FL, FL, FL, FL});
     const struct {
         std::int32_t Depth;
         SelfContact Kind;
@@ -165,12 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
     Generators, GeneratorFactsTest,
     ::testing::Values(
         GeneratorCase{"Default", Generator{}, 1.0, 7, 1.0},
-        GeneratorCase{"AllPlain", Through({{0, 0}, {0, 1}, {1, 0}}, {Plain, Plain}), 1.0, 5, 1 + Sqrt2},
-        GeneratorCase{"DepthZeroIsDepthOne", Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL}), 2.0, 0,
+        GeneratorCase{"AllPlain", FromVertices({{0, 0}, {0, 1}, {1, 0}}, {Plain, Plain}), 1.0, 5, 1 + Sqrt2},
+        GeneratorCase{"DepthZeroIsDepthOne", FromVertices({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL}), 2.0, 0,
                       Sqrt2},
-        GeneratorCase{"Tent", Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL}), 2.0, 9, std::pow(Sqrt2, 9)},
+        GeneratorCase{"Tent", FromVertices({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL}), 2.0, 9,
+                      std::pow(Sqrt2, 9)},
         // Only replaced copies count towards the dimension; the plain half adds its length.
-        GeneratorCase{"HalfPlainTent", Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, Plain}), 0.0, 3,
+        GeneratorCase{"HalfPlainTent", FromVertices({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, Plain}), 0.0, 3,
                       // L(d) = r + r L(d - 1), r = 1 / sqrt 2, L(0) = 1
                       [] {
                           double L = 1;
@@ -179,16 +167,16 @@ INSTANTIATE_TEST_SUITE_P(
                           return L;
                       }()},
         // Copies that do not shrink have no dimension.
-        GeneratorCase{"CopiesDoNotShrink", Through({{0, 0}, {1, 1}, {1, 0}}, {FL, FL}), std::nullopt, 2,
+        GeneratorCase{"CopiesDoNotShrink", FromVertices({{0, 0}, {1, 1}, {1, 0}}, {FL, FL}), std::nullopt, 2,
                       (Sqrt2 + 1) * (Sqrt2 + 1)},
-        GeneratorCase{"CollinearParts", Through({{0, 0}, {0.5L, 0}, {0.75L, 0}, {1, 0}}, {FL, FL, FL}), 1.0,
-                      6, 1.0},
+        GeneratorCase{"CollinearParts", FromVertices({{0, 0}, {0.5L, 0}, {0.75L, 0}, {1, 0}}, {FL, FL, FL}),
+                      1.0, 6, 1.0},
         // 2 (1/2)^D + (1/sqrt 2)^D = 1 at D = 2.
-        GeneratorCase{"UnequalParts", Through({{0, 0}, {0.5L, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, FL, FL}), 2.0,
-                      6, std::pow(1 + Sqrt2 / 2, 6)}));
+        GeneratorCase{"UnequalParts", FromVertices({{0, 0}, {0.5L, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, FL, FL}),
+                      2.0, 6, std::pow(1 + Sqrt2 / 2, 6)}));
 
 TEST(CurveAnalysisTest, DepthBeyondTheStoreIsMarkedIncomplete) {
-    const Generator G = Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL});
+    const Generator G = FromVertices({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL});
     Tpolyline Line;
     BuildCurve(G, Line, 18);
     const CurveAnalysis A = AnalyseCurve(G, 18, Line);

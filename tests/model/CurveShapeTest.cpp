@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveBoundary.h"
 #include "CurveHull.h"
+#include "Generators.h"
 #include "Recurrence.h"
 
 #include <gtest/gtest.h>
@@ -14,33 +15,15 @@
 
 namespace {
 
-constexpr TSegAttr FL = MakeAttr(1, 1), RL = MakeAttr(1, -1), Plain = MakeAttr(0, 1);
+constexpr TSegAttr FL = MakeAttr(1, 1), Plain = MakeAttr(0, 1);
 const Real Sqrt3 = std::sqrt(Real{3});
 
-Generator Through(std::initializer_list<TFPoint> Vertices, std::initializer_list<TSegAttr> Attrs) {
-    Generator G;
-    G.SegCount = static_cast<std::int32_t>(Vertices.size()) - 1;
-    std::int32_t K = 0;
-    for (const TFPoint P : Vertices)
-        G.GenPts[K++] = P;
-    K = 0;
-    for (const TSegAttr A : Attrs)
-        G.SegAttr[K++] = A;
-    EXPECT_TRUE(G.Normalize());
-    return G;
-}
-
-Generator Dragon() {
-    return Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, RL});
-}
 Generator LevyC() {
-    return Through({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, FL});
-}
-Generator Terdragon() {
-    return Through({{0, 0}, {0.5L, Sqrt3 / 6}, {0.5L, -Sqrt3 / 6}, {1, 0}}, {FL, FL, FL});
+    return FromVertices({{0, 0}, {0.5L, 0.5L}, {1, 0}}, {FL, FL});
 }
 Generator Koch() {
-    return Through({{0, 0}, {Real{1} / 3, 0}, {0.5L, Sqrt3 / 6}, {Real{2} / 3, 0}, {1, 0}}, {FL, FL, FL, FL});
+    return FromVertices({{0, 0}, {Real{1} / 3, 0}, {0.5L, Sqrt3 / 6}, {Real{2} / 3, 0}, {1, 0}},
+                        {FL, FL, FL, FL});
 }
 
 struct BoundaryCase {
@@ -91,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Terdragon", Terdragon(), {2, 6, 12, 24, 48, 96}, {1, -2}, std::log(4.0) / std::log(3.0), true},
         BoundaryCase{"Koch", Koch(), {2, 8, 32, 128, 512}, {1, -4}, std::log(4.0) / std::log(3.0), true},
         BoundaryCase{"LevyC", LevyC(), {2, 4, 8, 16, 30, 56, 102}, {}, 0, false},
-        BoundaryCase{"OffTheLattice", Through({{0, 0}, {0.3L, 0.2L}, {1, 0}}, {FL, FL}), {}, {}, 0, false}),
+        BoundaryCase{
+            "OffTheLattice", FromVertices({{0, 0}, {0.3L, 0.2L}, {1, 0}}, {FL, FL}), {}, {}, 0, false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Recurrence, IsConfirmedOnlyByTermsItWasNotFittedTo) {
@@ -128,7 +112,8 @@ TEST(LimitHull, OfTheKochCurveIsTheTriangleUnderItsApex) {
     EXPECT_NEAR(static_cast<double>(Top.Y), std::sqrt(3.0) / 6, 1e-12);
 
     // Plain segments stay as they are; copies as long as the base line have no limit.
-    const std::optional<HullFacts> Bent = LimitHull(Through({{0, 0}, {0.5L, 1}, {1, 0}}, {Plain, Plain}));
+    const std::optional<HullFacts> Bent =
+        LimitHull(FromVertices({{0, 0}, {0.5L, 1}, {1, 0}}, {Plain, Plain}));
     ASSERT_TRUE(Bent.has_value());
     EXPECT_NEAR(static_cast<double>(Bent->Area), 0.5, 1e-15);
     EXPECT_FALSE(LimitHull(Generator()).has_value());

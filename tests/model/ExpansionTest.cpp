@@ -349,7 +349,8 @@ class StoringSink final : public CurveSink {
     Tpolyline& Line;
 };
 
-// The stream hands on exactly what the store's walk stores, and stops where the store is full.
+// The store's tuned walk stores, bit for bit, what CopyWalk hands the stream, and stops where the store
+// is full.
 TEST_P(ReferenceTest, StreamedPointsAreTheStoredOnes) {
     const ReferenceCase& C = GetParam();
     Tpolyline Stored, Streamed;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LimitBound.h"
 #include "Expansion.h"
+#include "Generators.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ struct Shape {
 };
 
 Generator Make(const Shape& S) {
-    Generator G;
-    G.SegCount = static_cast<std::int32_t>(S.Pts.size()) - 1;
-    for (std::size_t k = 0; k < S.Pts.size(); ++k)
-        G.GenPts[k] = S.Pts[k];
-    for (std::size_t k = 0; k < S.Attrs.size(); ++k)
-        G.SegAttr[k] = S.Attrs[k];
-    EXPECT_TRUE(G.Normalize());
-    return G;
+    return FromVertices(S.Pts, S.Attrs);
 }
 
 const TSegAttr FL = MakeAttr(1, 1);
