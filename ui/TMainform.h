@@ -240,6 +240,7 @@ class TMainform : public QMainWindow {
     std::map<int, QCursor> ScreenCursors;
     std::optional<Generator> PressStart; // the generator when the current editor press began
     QString PictureFolder;               // where the last picture was saved
+    QString PlotSize;                    // the size of the last plotter's file, as --plot-size takes it
     QSize SizedFor;                      // image size of the last FormResize
     bool CurvePictureStale = false;      // Meta has not yet been stretched over CImg
     int WheelRest = 0;                   // wheel turn not yet making a whole notch, in eighths of a degree
