@@ -3,6 +3,7 @@
 
 #include "Canvas.h"
 #include "CurveDrawer.h"
+#include "CurveSource.h"
 #include "RecordingCanvas.h"
 #include "TColor.h"
 #include "Tpolyline.h"
@@ -40,9 +41,6 @@ struct CurveDrawing {
 CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
                                       const CurveSettings& Settings, QSize Size,
                                       int Threads = DefaultThreads());
-
-// Hands a curve's points in order to the sink, e.g. through StreamCurve; false when the sink stopped it.
-using CurveSource = std::function<bool(CurveSink&)>;
 
 // DrawCurvePicture's operations for a curve that is not stored but streamed from Source, on any canvas
 // (one that writes them out as they come keeps memory flat). Box is the bounding box the store would

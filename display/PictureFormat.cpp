@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PictureFormat.h"
 
+#include "GcodeWriter.h"
+#include "HpglWriter.h"
 #include "PdfPageStream.h"
 #include "SvgStream.h"
 
@@ -70,7 +72,23 @@ std::optional<QString> WritePng(QIODevice& Device, const PictureSource& Source) 
     return Device.write(Bytes) == Bytes.size() ? std::nullopt : Refusal(Device);
 }
 
-const std::array<PictureFormat, 3> Formats{{
+PlotLayout LayoutOf(const PictureSource& Source) {
+    return PlotLayout(Source.Box, PlotExtent{Source.Plot.Width, Source.Plot.Height});
+}
+
+std::optional<QString> WriteHpgl(QIODevice& Device, const PictureSource& Source) {
+    HpglWriter Hpgl(Device, LayoutOf(Source), Source.Plot.Merge);
+    Source.Curve(Hpgl);
+    return Hpgl.Finish() ? std::nullopt : Refusal(Device);
+}
+
+std::optional<QString> WriteGcode(QIODevice& Device, const PictureSource& Source) {
+    GcodeWriter Gcode(Device, LayoutOf(Source), Source.Plot);
+    Source.Curve(Gcode);
+    return Gcode.Finish() ? std::nullopt : Refusal(Device);
+}
+
+const std::array<PictureFormat, 5> Formats{{
     {QStringLiteral("svg"),
      {QStringLiteral("svg")},
      QStringLiteral("SVG (*.svg)"),
@@ -90,6 +108,22 @@ const std::array<PictureFormat, 3> Formats{{
      QString(),
      Streaming::Never,
      WritePng,
+     true},
+    {QStringLiteral("hpgl"),
+     {QStringLiteral("hpgl"), QStringLiteral("plt")},
+     QStringLiteral("HPGL (*.hpgl *.plt)"),
+     QString(),
+     Streaming::Always,
+     WriteHpgl,
+     false,
+     true},
+    {QStringLiteral("gcode"),
+     {QStringLiteral("gcode"), QStringLiteral("nc")},
+     QStringLiteral("G-code (*.gcode *.nc)"),
+     QString(),
+     Streaming::Always,
+     WriteGcode,
+     false,
      true},
 }};
 

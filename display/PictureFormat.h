@@ -2,6 +2,9 @@
 #pragma once
 
 #include "Canvas.h"
+#include "CurveBounds.h"
+#include "CurveSource.h"
+#include "PlotSettings.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,8 +18,8 @@
 
 class QIODevice;
 
-// A picture to be written: its operations, replayed onto whatever canvas a format writes with, and its
-// raster image for the formats of pixels.
+// A picture to be written: its operations, replayed onto whatever canvas a format writes with, its
+// raster image for the formats of pixels, and for plotters the curve itself with its bounding box.
 struct PictureSource {
     int Width = 0; // picture units
     int Height = 0;
@@ -28,6 +31,9 @@ struct PictureSource {
     bool Large = false;
     // A packed PNG takes a palette when its colours fit one; otherwise it is written as Qt writes it.
     bool PackPng = false;
+    CurveSource Curve; // the curve's points in world units
+    CurveBounds Box;   // their bounding box
+    PlotSettings Plot;
 };
 
 // Writes the picture to the device; the reason when it could not.
@@ -46,6 +52,8 @@ struct PictureFormat {
     Streaming Streams = Streaming::Never;
     PictureWriter Write = nullptr;
     bool Binary = false; // not for a terminal
+    // Drawn by a machine: the whole curve at the plot's size in millimetres, not the picture of a view.
+    bool Plots = false;
 };
 
 // Every format, in the order the dialogs offer them.

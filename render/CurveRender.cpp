@@ -135,18 +135,6 @@ class PointPrinter final : public CurveSink {
     std::string Text;
 };
 
-// The points of a store, handed on in blocks as the walk hands them.
-CurveSource StoredSource(const Tpolyline& Line) {
-    return [&Line](CurveSink& Sink) {
-        const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
-        for (std::size_t I = 0; I < N; I += StreamBlock)
-            if (!Sink.Take(
-                    std::span<const TFPoint>(Line.Pts.data() + I, std::min<std::size_t>(StreamBlock, N - I))))
-                return false;
-        return true;
-    };
-}
-
 // Keeps every point, for the one consumer that needs the whole curve at once.
 class PointGatherer final : public CurveSink {
   public:
@@ -317,7 +305,9 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
 
     // No store of the curve: each pass walks the expansion again and hands its points straight on. The
     // fit's bounding box and the summary come from a first pass that keeps only the bounds.
-    const bool NeedBox = (Picture && Options.Fit) || (!Picture && !Options.Points && !Options.Info);
+    // A machine draws the whole curve at its size, which the box gives.
+    const bool NeedBox =
+        (Picture && (Options.Fit || Options.Format->Plots)) || (!Picture && !Options.Points && !Options.Info);
     // The box's pass skips most of the curve, and a detailed picture is drawn from a store of its own
     // (unless the copies do not shrink), so only the others count for the progress.
     const bool PictureWalks = Picture && (!Options.Detail || !LimitBound(Gen));
@@ -362,7 +352,7 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
             if (Result.DrawView) {
                 View = *Result.DrawView;
                 Box = CurveBounds::Of(*Detailed);
-                Drawn = StoredSource(*Detailed);
+                Drawn = StoredCurve(*Detailed);
                 DrawnPieces = Detailed->Count;
             } else {
                 Complain(Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
@@ -389,6 +379,9 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
         };
         Written.Large = DrawnPieces >= Tpolyline::Capacity;
         Written.PackPng = true;
+        Written.Curve = Guarded;
+        Written.Box = Box;
+        Written.Plot = Options.Plot;
         const std::optional<QString> Refused = Options.Format->Write(Dest->Device(), Written);
         std::optional<QString> Failure;
         // A write the device refused is said by the file's own cause; any other refusal by the writer's.

@@ -3,6 +3,7 @@
 
 #include "DeepCenter.h"
 #include "Expansion.h"
+#include "PlotLayout.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -53,6 +54,15 @@ QString FormatChoices(const QString& Dot = {}) {
     return Choices.isEmpty() ? Last : Choices.join(QStringLiteral(", ")) + QStringLiteral(" or ") + Last;
 }
 
+// The names of the formats a machine draws, as a list to read.
+QString PlotChoices() {
+    QStringList Names;
+    for (const PictureFormat& F : PictureFormats())
+        if (F.Plots)
+            Names << F.Name;
+    return Names.join(QStringLiteral(" and "));
+}
+
 const char* const Licence =
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n";
 
@@ -81,13 +91,20 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
     const QCommandLineOption Center(QStringLiteral("center"), {}, QStringLiteral("X,Y"));
     const QCommandLineOption Zoom(QStringLiteral("zoom"), {}, QStringLiteral("N"));
     const QCommandLineOption Detail(QStringLiteral("detail"));
+    const QCommandLineOption PlotSize(QStringLiteral("plot-size"), {}, QStringLiteral("SIZE"));
+    const QCommandLineOption NoMerge(QStringLiteral("no-merge"));
+    const QCommandLineOption PenUp(QStringLiteral("pen-up"), {}, QStringLiteral("CMD"));
+    const QCommandLineOption PenDown(QStringLiteral("pen-down"), {}, QStringLiteral("CMD"));
+    const QCommandLineOption Feed(QStringLiteral("feed"), {}, QStringLiteral("F"));
+    const QCommandLineOption TravelFeed(QStringLiteral("travel-feed"), {}, QStringLiteral("F"));
     const QCommandLineOption Help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption Version(QStringLiteral("version"));
 
     QCommandLineParser Parser;
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
-    Parser.addOptions({Depth, Output, Format, Size, Pen, Fit, Background, Color, Points, Info, MaxPieces,
-                       Center, Zoom, Detail, Help, Version});
+    Parser.addOptions({Depth,  Output,  Format,    Size,       Pen,  Fit,    Background, Color,
+                       Points, Info,    MaxPieces, Center,     Zoom, Detail, PlotSize,   NoMerge,
+                       PenUp,  PenDown, Feed,      TravelFeed, Help, Version});
     if (!Parser.parse(Arguments))
         return Refused(Parser.errorText());
     if (Parser.isSet(Help))
@@ -200,6 +217,43 @@ ParsedArguments ParseRenderArguments(const QStringList& Arguments) {
                                .arg(MaxZoomClicks));
         Options.Zoom = *N;
     }
+    if (Parser.isSet(PlotSize)) {
+        if (!Options.Format || !Options.Format->Plots)
+            return Refused(
+                QStringLiteral("--plot-size is for the formats a machine draws: %1.").arg(PlotChoices()));
+        const std::optional<PlotExtent> Extent = ParsePlotExtent(Parser.value(PlotSize));
+        if (!Extent)
+            return Refused(
+                QStringLiteral("Invalid plot size '%1': it must be a width such as 200mm, 20cm or 8in, "
+                               "or WIDTHxHEIGHT such as 200mmx150mm, up to %2 m.")
+                    .arg(Parser.value(PlotSize))
+                    .arg(MaxPlotLength / 1000));
+        Options.Plot.Width = Extent->Width;
+        Options.Plot.Height = Extent->Height;
+    }
+    for (const auto& [Option, Target] :
+         {std::pair{&Feed, &Options.Plot.Feed}, std::pair{&TravelFeed, &Options.Plot.TravelFeed}}) {
+        if (!Parser.isSet(*Option))
+            continue;
+        bool Ok = false;
+        const double F = Parser.value(*Option).toDouble(&Ok); // "." whatever the locale
+        if (!Ok || !(F > 0) || F > MaxFeed)
+            return Refused(
+                QStringLiteral("Invalid feed '%1' for --%2: it must be a number above 0 and up to %3 "
+                               "(millimetres per minute).")
+                    .arg(Parser.value(*Option), Option->names().front())
+                    .arg(MaxFeed, 0, 'f', 0));
+        *Target = F;
+    }
+    for (const auto& [Option, Target] :
+         {std::pair{&PenUp, &Options.Plot.PenUp}, std::pair{&PenDown, &Options.Plot.PenDown}}) {
+        if (!Parser.isSet(*Option))
+            continue;
+        if (Parser.value(*Option).contains(QLatin1Char('\n')))
+            return Refused(QStringLiteral("--%1 takes one line of G-code.").arg(Option->names().front()));
+        *Target = Parser.value(*Option);
+    }
+    Options.Plot.Merge = !Parser.isSet(NoMerge);
     Options.Detail = Parser.isSet(Detail);
     Options.Fit = Parser.isSet(Fit);
     Options.Points = Parser.isSet(Points);
@@ -214,6 +268,7 @@ QString UsageLine() {
 }
 
 QString HelpText() {
+    const PlotSettings Plot;
     return UsageLine() +
            QStringLiteral(R"(
 Expands a Kurvilon generator file to a curve and writes its picture or its points,
@@ -226,7 +281,8 @@ Options:
                        199,999, as in the window); curves beyond the window's store
                        are streamed straight into the output, in little memory
   -o, --output FILE    write the curve picture; the format follows the extension:
-                       %4; - writes it to standard output
+                       %4;
+                       - writes it to standard output
       --format F       the picture's format whatever the output's name:
                        %5; needed with -o -
       --size WxH       the image size the view is made for (default 636x631);
@@ -245,6 +301,16 @@ Options:
                        under a pixel, as the window's detail option (key D)
                        does; a generator whose copies do not shrink is drawn at
                        the depth, with a note on standard error
+      --plot-size SIZE for hpgl and gcode: the whole curve's bounding box spans
+                       this width, as 200mm, 20cm or 8in (default %6mm), its
+                       height following the aspect; 200mmx150mm fits it inside
+                       both. The box's lower left corner is the origin, y upwards
+      --no-merge       write every piece as a move of its own; by default pieces
+                       that go on in one direction are one move
+      --pen-up CMD     the G-code line that lifts the pen (default "%7")
+      --pen-down CMD   the G-code line that lowers it (default "%8")
+      --feed F         the G-code drawing feed in mm/min (default %9)
+      --travel-feed F  the G-code travel feed to the start (default %10)
       --points         print the curve's points, one "X Y" line each, in curve
                        order; every number reads back to the same extended real
       --info           print the curve's facts as one JSON object: "segments",
@@ -270,7 +336,9 @@ On a terminal, long runs show how far they are on standard error.
 kurvilon-render %3, free software without any warranty.
 )")
                .arg(ToQColor(DefaultBackColor).name().toUpper(), ToQColor(DefaultPenColor).name().toUpper(),
-                    QStringLiteral(KURVILON_VERSION), FormatChoices(QStringLiteral(".")), FormatChoices()) +
+                    QStringLiteral(KURVILON_VERSION), FormatChoices(QStringLiteral(".")), FormatChoices(),
+                    QString::number(DefaultPlotWidth), Plot.PenUp, Plot.PenDown, QString::number(Plot.Feed),
+                    QString::number(Plot.TravelFeed)) +
            QLatin1String(Licence);
 }
 

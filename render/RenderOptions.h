@@ -3,6 +3,7 @@
 
 #include "Expansion.h"
 #include "PictureFormat.h"
+#include "PlotSettings.h"
 #include "TColor.h"
 
 #include <QSize>
@@ -25,6 +26,8 @@ constexpr int MaxZoomClicks = 10000;
 constexpr std::int32_t DefaultMaxPieces = 199999;
 // Depths --depth accepts once --max-pieces is given; the pieces' limit refuses most of them anyway.
 constexpr std::int32_t MaxRenderDepth = 64;
+// The fastest feed --feed and --travel-feed accept, in millimetres per minute.
+constexpr double MaxFeed = 1e6;
 
 // As the input file, standard input; as the output file, standard output.
 inline const QString StandardStream = QStringLiteral("-");
@@ -50,6 +53,7 @@ struct RenderOptions {
     QString CenterY;
     std::int32_t Zoom = 0; // zoom-in clicks, negative to zoom out
     bool Detail = false;
+    PlotSettings Plot; // for the formats a machine draws
 
     friend bool operator==(const RenderOptions&, const RenderOptions&) = default;
 };

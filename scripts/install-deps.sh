@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-dev
     clang libclang-rt-14-dev locales
+    hp2xx
 )
 [ "$#" -gt 0 ] && packages+=("$@")
 
@@ -24,6 +25,13 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The render tests read the G-code files with an interpreter from npm, where Node is at hand.
+gcode_check="$(dirname "$0")/../tests/render/gcode"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$gcode_check/node_modules/gcode-toolpath" ]; then
+    npm install --prefix "$gcode_check" --no-audit --no-fund --silent ||
+        echo "install-deps: gcode-toolpath could not be installed; its test will be skipped" >&2
+fi
+
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
 echo "install-deps: installing ${missing[*]}"

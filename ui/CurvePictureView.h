@@ -40,6 +40,8 @@ class CurvePictureView : public ImageView {
     void SetZoomCursor(const QCursor& Cursor) { ZoomCursor = Cursor; }
     // The recorded picture last drawn, shown or not; none before the first drawing.
     const std::optional<RecordingCanvas>& Meta() const { return Recorded; }
+    // The expanded curve of the document's depth.
+    const Tpolyline& Curve() const { return Line; }
     // Whether a zoom click has been pressed and not yet released.
     bool Pressed() const { return Pressing; }
 

@@ -25,8 +25,11 @@ class DialogSeam {
     // File dialogs with the filter "Kurvilon (*.kvl)"; an empty result means the user cancelled.
     virtual QString OpenFileName(QWidget* Parent, const QString& Directory) = 0;
     virtual QString SaveFileName(QWidget* Parent, const QString& Preset) = 0;
-    // The save dialog for the curve picture, with the filters SVG, PDF and PNG, starting at Preset.
+    // The save dialog for the curve picture, with the filters of every output format, starting at Preset.
     virtual QString SavePictureName(QWidget* Parent, const QString& Preset) = 0;
+    // The size a plotter's file is drawn at, as --plot-size takes it ("180mm"), preset to Initial; an empty
+    // result means the user cancelled.
+    virtual QString AskPlotSize(QWidget* Parent, const QString& Initial) = 0;
     // The coordinate dialog of a vertex, preset to X and Y. Each confirmed entry goes to Accept, which
     // returns an empty text when it took the entry (the dialog closes) or the message to show in the dialog.
     using CoordinateCheck = std::function<QString(const QString& X, const QString& Y)>;

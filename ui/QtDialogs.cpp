@@ -3,6 +3,7 @@
 
 #include "CoordinateDialog.h"
 #include "PictureFormat.h"
+#include "PlotSizeDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -59,6 +60,11 @@ QString QtDialogs::SavePictureName(QWidget* Parent, const QString& Preset) {
                 Dialog.setDefaultSuffix(Format.Suffixes.front());
     });
     return Dialog.exec() == QDialog::Accepted ? Dialog.selectedFiles().value(0) : QString();
+}
+
+QString QtDialogs::AskPlotSize(QWidget* Parent, const QString& Initial) {
+    PlotSizeDialog Dialog(Parent, Initial);
+    return Dialog.exec() == QDialog::Accepted ? Dialog.Text() : QString();
 }
 
 void QtDialogs::EditCoordinates(QWidget* Parent, const QString& X, const QString& Y,

@@ -13,6 +13,7 @@ class QtDialogs final : public DialogSeam {
     QString OpenFileName(QWidget* Parent, const QString& Directory) override;
     QString SaveFileName(QWidget* Parent, const QString& Preset) override;
     QString SavePictureName(QWidget* Parent, const QString& Preset) override;
+    QString AskPlotSize(QWidget* Parent, const QString& Initial) override;
     void EditCoordinates(QWidget* Parent, const QString& X, const QString& Y,
                          const CoordinateCheck& Accept) override;
 };

@@ -222,6 +222,7 @@ class TMainform : public QMainWindow {
     QActionGroup* AttributeGroup = nullptr;
     std::map<int, QCursor> ScreenCursors;
     QString PictureFolder;          // where the last picture was saved
+    QString PlotSize;               // the size of the last plotter's file, as --plot-size takes it
     QSize SizedFor;                 // image size of the last FormResize
     bool DragRedrawPending = false; // a drag step's picture is still to be drawn
     // What the editor image held after the live curve was last drawn, and what it was drawn from, so a

@@ -6,6 +6,7 @@
 #include "DialogSeam.h"
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
+#include "PlotLayout.h"
 #include "SaveFailureText.h"
 
 #include <QDir>
@@ -66,9 +67,22 @@ void TMainform::SavePictureClick() {
     }
     if (!MayReplaceAppended(Dialogs, this, Chosen, Path))
         return;
-    // The bytes the clipboard copy holds in that format.
+    // The bytes the clipboard copy holds in that format; a plotter's file holds the whole curve at the size
+    // asked for.
     PictureSource Picture = Meta->Source();
     Picture.Image = [this] { return CImg->CurveImage(); };
+    if (Format->Plots) {
+        const QString Size = Dialogs.AskPlotSize(
+            this, PlotSize.isEmpty() ? QString::number(DefaultPlotWidth) + QStringLiteral("mm") : PlotSize);
+        const std::optional<PlotExtent> Extent = ParsePlotExtent(Size);
+        if (!Extent)
+            return;
+        PlotSize = Size;
+        Picture.Curve = StoredCurve(CImg->Curve());
+        Picture.Box = CurveBounds::Of(CImg->Curve());
+        Picture.Plot.Width = Extent->Width;
+        Picture.Plot.Height = Extent->Height;
+    }
     QByteArray Bytes;
     WritePictureBytes(*Format, Picture, Bytes);
     if (const std::optional<QString> Error = SaveFile(Path, Bytes)) {

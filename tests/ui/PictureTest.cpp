@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImageView.h"
+#include "PlotSizeDialog.h"
 #include "ScriptedDialogs.h"
 #include "TMainform.h"
 #include "WindowTest.h"
@@ -10,7 +11,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +99,38 @@ TEST_F(Picture, TheDialogStartsInTheDocumentsAndThenWhereTheLastPictureWent) {
     Window->SavePictureClick();
     Window->SavePictureClick();
     EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Dir.path());
+}
+
+// A plotter's file holds the whole curve at the width asked for, and the next one is offered the same;
+// a cancelled size writes nothing.
+TEST_F(Picture, PlotterFilesAreDrawnAtTheSizeAskedAndRememberIt) {
+    Dialogs.PictureNames = {Dir.filePath(QStringLiteral("curve.hpgl")),
+                            Dir.filePath(QStringLiteral("curve.nc")),
+                            Dir.filePath(QStringLiteral("cancelled.gcode"))};
+    Dialogs.PlotSizes = {QStringLiteral("10cm"), QStringLiteral("120mm")};
+    for (int K = 0; K < 3; ++K)
+        Window->SavePictureClick();
+    EXPECT_EQ(Dialogs.Log.filter(QStringLiteral("plot size: ")),
+              (QStringList{QStringLiteral("plot size: 180mm"), QStringLiteral("plot size: 10cm"),
+                           QStringLiteral("plot size: 120mm")}));
+    const QByteArray Hpgl = ReadAll(Dir.filePath(QStringLiteral("curve.hpgl")));
+    EXPECT_TRUE(Hpgl.startsWith("IN;")) << Hpgl.left(40).toStdString();
+    // 10 cm is 4000 plotter units: the rightmost point of the curve lies there.
+    static const QRegularExpression Pair(QStringLiteral("(-?\\d+),(-?\\d+)"));
+    int MaxX = -1;
+    for (auto It = Pair.globalMatch(QString::fromLatin1(Hpgl)); It.hasNext();)
+        MaxX = std::max(MaxX, It.next().captured(1).toInt());
+    EXPECT_EQ(MaxX, 4000);
+    EXPECT_TRUE(ReadAll(Dir.filePath(QStringLiteral("curve.nc"))).contains("\nG21\nG90\n"));
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral("cancelled.gcode"))));
+}
+
+// The size dialog shows the width it is given and gives it back as --plot-size takes it.
+TEST(PlotSizeDialog, ShowsTheSizeItIsGivenAndGivesItBack) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"180mm", "180mm"}, {"12.5cm", "12.5cm"}, {"8in", "8in"}, {"0.25in", "0.25in"}, {"wide", "180mm"}};
+    for (const auto& [Given, Back] : Cases)
+        EXPECT_EQ(PlotSizeDialog(nullptr, QLatin1String(Given)).Text(), QLatin1String(Back)) << Given;
 }
 
 TEST_F(Picture, AnUnwritableTargetIsReportedAndLeavesNothing) {

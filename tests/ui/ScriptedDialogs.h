@@ -17,12 +17,13 @@ class ScriptedDialogs final : public DialogSeam {
     std::deque<QString> OpenNames;
     std::deque<QString> SaveNames;
     std::deque<QString> PictureNames;
+    std::deque<QString> PlotSizes;
     // Entries typed into the coordinate dialog, in turn until one is taken; the dialog is then closed, or
     // cancelled when the script runs out.
     std::deque<std::pair<QString, QString>> CoordinateEntries;
     // "beep", "question: <text>", "warning: <text>", "colour", "open: <dir>", "save: <preset>",
-    // "picture: <preset>", "coordinates: <x> <y>" when the coordinate dialog opens and "refused: <message>"
-    // for each refusal in it
+    // "picture: <preset>", "plot size: <initial>", "coordinates: <x> <y>" when the coordinate dialog opens
+    // and "refused: <message>" for each refusal in it
     QStringList Log;
 
     void Beep() override { Log << QStringLiteral("beep"); }
@@ -46,6 +47,10 @@ class ScriptedDialogs final : public DialogSeam {
     QString SavePictureName(QWidget*, const QString& Preset) override {
         Log << QStringLiteral("picture: ") + Preset;
         return Take(PictureNames, QString());
+    }
+    QString AskPlotSize(QWidget*, const QString& Initial) override {
+        Log << QStringLiteral("plot size: ") + Initial;
+        return Take(PlotSizes, QString());
     }
 
     void EditCoordinates(QWidget*, const QString& X, const QString& Y,
