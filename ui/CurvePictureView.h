@@ -4,6 +4,7 @@
 #include "CullingWalk.h"
 #include "CurvePicture.h"
 #include "DeepCenter.h"
+#include "DetailView.h"
 #include "ImageView.h"
 #include "RecordingCanvas.h"
 #include "Tpolyline.h"
