@@ -157,7 +157,7 @@ TEST_F(Mainform, InitialiseAndCloseAskOnlyWithSeveralSegments) {
         {Command::Close, 2, false, true, false},      {Command::Close, 2, true, true, true},
     };
     for (const Case& C : Cases) {
-        SetUp();
+        OpenWindow();
         MakeGenerator(C.Segments);
         // Moved, so a reset is visible.
         Reshape(*Window, [&](Generator& G) { G.GenPts[C.Segments] = FPoint(2, 1); });
@@ -224,7 +224,7 @@ TEST_F(Mainform, ACancelledColourDialogKeepsTheColourAndRedraws) {
 
 TEST_F(Mainform, AResizeKeepsTheModeAndResetsTheView) {
     for (bool Picture : {false, true}) {
-        SetUp();
+        OpenWindow();
         if (Picture) {
             Window->DepthButtons[4]->click();
             Click(Window->CImg, Qt::RightButton, {}, {300, 300});

@@ -49,6 +49,9 @@ class Picture : public WindowTest {
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         WindowTest::SetUp();
+    }
+    void OpenWindow() override {
+        WindowTest::OpenWindow();
         Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/terdragon.kvl"));
         Window->DepthButtons[5]->click();
     }
@@ -164,7 +167,7 @@ TEST_F(Picture, AWheelNotchZoomsAsAClickAtThePointer) {
     };
     const QPoint At(211, 377);
     for (const Case& C : Cases) {
-        SetUp(); // a fresh window, with no part of a notch left over
+        OpenWindow(); // no part of a notch left over
         Viewport Expected = Window->CImg->View();
         for (int n = 0; n < std::abs(C.Clicks); ++n)
             ApplyZoomClick(Expected, C.Clicks > 0 ? MouseButton::Left : MouseButton::Right, KeySet{}, At.x(),

@@ -96,7 +96,7 @@ TEST_F(Undo, GestureSequencesTakeBackAndRedoWholeSteps) {
     };
     for (const SequenceCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        SetUp();
+        OpenWindow();
         Roof();
         std::vector<Generator> States{Window->Document().Gen()};
         for (const Action& A : C.Actions) {

@@ -27,7 +27,10 @@ template <typename Edit> void Reshape(TMainform& W, Edit Change) {
 // Public, so that the cases' own lambdas can reach it through a fixture reference.
 class WindowTest : public ::testing::Test {
   public:
-    void SetUp() override {
+    void SetUp() override { OpenWindow(); }
+
+    // A fresh window in place of the last: what a case of a table starts from.
+    virtual void OpenWindow() {
         Window = std::make_unique<TMainform>(Dialogs);
         Window->show();
         if (WaitActive) {
