@@ -175,6 +175,13 @@ class Destination {
             return Failure->SystemText;
         return std::nullopt;
     }
+    // Why the device refused a write, once what it holds is pushed out; none when it refused nothing.
+    std::optional<QString> DeviceFailure() {
+        auto* Device = qobject_cast<QFileDevice*>(&this->Device());
+        if (Device && (!Device->flush() || Device->error() != QFileDevice::NoError))
+            return Device->errorString();
+        return std::nullopt;
+    }
     // Drops what was written to a file; a device or standard output keeps it.
     void Cancel() {
         if (File)
@@ -385,9 +392,9 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
         const std::optional<QString> Refused = Options.Format->Write(Dest->Device(), Written);
         std::optional<QString> Failure;
         // A write the device refused is said by the file's own cause; any other refusal by the writer's.
-        if (Refused && !Dest->Failed()) {
+        if (Refused) {
+            Failure = Dest->DeviceFailure().value_or(*Refused);
             Dest->Cancel();
-            Failure = Refused;
         } else {
             Failure = Dest->Commit();
         }
