@@ -6,6 +6,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -40,6 +43,12 @@ class CurveInfoWindow : public QDialog {
     QString RowText(int Row) const;
 
     static QString ContactText(SelfContact Kind);
+    // The straight pieces in the window's way of writing counts, exact however many there are.
+    static QString PieceCountText(Real Pieces);
+    // Where a window of size Own goes beside the frame Main within the screen's Available area: right of
+    // it, else left, below, above, wherever it fits whole; otherwise the place on the screen that covers
+    // the least of Main.
+    static QPoint PlaceBeside(QSize Own, QRect Main, QRect Available);
 
   protected:
     void showEvent(QShowEvent* Event) override;
@@ -54,7 +63,7 @@ class CurveInfoWindow : public QDialog {
 
     void Schedule();
     void Start();
-    void Finished(const CurveAnalysis& A);
+    void Finished(const CurveAnalysis& A, Real Pieces);
     void Present();
 
     std::array<QLabel*, Rows> Values{};
@@ -65,6 +74,8 @@ class CurveInfoWindow : public QDialog {
     std::optional<Job> Latest; // the last one started
     bool Running = false;
     std::optional<CurveAnalysis> Facts;
+    Real Pieces = 1;     // of the shown facts, without the cap their count has
+    bool Placed = false; // beside the main window, once, when first shown
     QElapsedTimer SinceStart;
     QTimer Throttle;
     // Touched only by the one job that runs at a time.

@@ -126,6 +126,7 @@ void TMainform::ShowCurveInfo() {
 }
 
 void TMainform::CurveInfoChanged() {
+    // A depth chosen for an earlier generator may be deeper than this one offers.
     if (CurveInfo)
-        CurveInfo->Request(Gen, Depth, Dragging);
+        CurveInfo->Request(Gen, std::min(Depth, DeepestOfferedDepth(Gen)), Dragging);
 }
