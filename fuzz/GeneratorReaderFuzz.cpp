@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     if (!Written)
         std::abort();
     const GeneratorReadResult Second = ReadGenerator(*Written);
-    // Fifteen digits may merge end points that differ only further down, so a refusal for the content
-    // is possible; a refusal of the format is not.
+    // Fifteen digits may merge end points that differ only further down, or carry a vertex just over the
+    // reach, so a refusal for the content is possible; a refusal of the format is not.
     if (!Second.Gen) {
-        if (Second.Error != ReadError::Invalid)
+        if (Second.Error != ReadError::Invalid && Second.Error != ReadError::TooFar)
             std::abort();
         return 0;
     }

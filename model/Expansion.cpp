@@ -536,6 +536,13 @@ Real PieceCount(const Generator& Gen, std::int32_t N) {
     return x;
 }
 
+std::int32_t DeepestOfferedDepth(const Generator& Gen) {
+    std::int32_t Deepest = 1;
+    for (std::int32_t n = 2; n <= MaxDepth && PointCount(Gen, n) < DepthPieceLimit; ++n)
+        Deepest = n;
+    return Deepest;
+}
+
 std::int32_t PointCount(const Generator& Gen, std::int32_t N) {
     Real x = PieceCount(Gen, N);
     if (x > 2147483647.0L)

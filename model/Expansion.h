@@ -34,3 +34,6 @@ struct PieceGrowth {
 std::int32_t PointCount(const Generator& Gen, std::int32_t N);
 // The same count without the cap (exact up to 2^64, then the nearest extended real).
 Real PieceCount(const Generator& Gen, std::int32_t N);
+// The deepest depth, 1 to MaxDepth, whose curve has fewer than DepthPieceLimit pieces (1 when none has):
+// the counts only grow with the depth, so every depth up to it is offered and none beyond.
+std::int32_t DeepestOfferedDepth(const Generator& Gen);

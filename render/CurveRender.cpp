@@ -84,6 +84,9 @@ QString ReasonOf(ReadError Error, const QString& Path, const QByteArray& Head) {
         return QStringLiteral("refused: segment count, attributes or vertices out of range");
     case ReadError::TooLarge:
         return QStringLiteral("refused: the file is too large");
+    case ReadError::TooFar:
+        return QStringLiteral("refused: a vertex lies more than %1 base lengths from the base line")
+            .arg(static_cast<double>(MaxReach), 0, 'g', 17);
     case ReadError::None:
         break;
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -33,6 +34,8 @@ class Scanner {
         std::size_t Length = 0;
         while (Length < Text.size() && Text[Length] >= '0' && Text[Length] <= '9')
             ++Length;
+        if (Length > MaxIntegerDigits)
+            TooLong = true;
         if (Length == 0 || Length > MaxIntegerDigits)
             return std::nullopt;
         std::int64_t Value = 0;
@@ -46,6 +49,9 @@ class Scanner {
         return Text.empty();
     }
 
+    // Whether an integer had more digits than the arithmetic takes.
+    bool TooLong = false;
+
   private:
     void SkipBlanks() {
         while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
@@ -56,8 +62,10 @@ class Scanner {
 };
 
 // [sign] a/b, [sign] [a*]sqrt(n)[/b].
-std::optional<Real> ParseSurd(std::string_view Text) {
+CoordinateReading ReadSurd(std::string_view Text) {
     Scanner In(Text);
+    const CoordinateReading NotANumber{std::nullopt, CoordinateRefusal::NotANumber};
+    const CoordinateReading TooLarge{std::nullopt, CoordinateRefusal::TooLarge};
     std::int64_t Sign = 1;
     if (In.Take("-"))
         Sign = -1;
@@ -70,32 +78,37 @@ std::optional<Real> ParseSurd(std::string_view Text) {
     if (!RootFirst) {
         const std::optional<std::int64_t> A = In.TakeInteger();
         if (!A)
-            return std::nullopt;
+            return In.TooLong ? TooLarge : NotANumber;
         Num = *A;
     }
     if (RootFirst || In.Take("*")) {
         if (!RootFirst && !In.Take("sqrt"))
-            return std::nullopt;
+            return In.TooLong ? TooLarge : NotANumber;
         std::optional<std::int64_t> N;
         if (!In.Take("(") || !(N = In.TakeInteger()) || !In.Take(")"))
-            return std::nullopt;
+            return In.TooLong ? TooLarge : NotANumber;
         Radicand = *N;
         if (In.Take("/")) {
             const std::optional<std::int64_t> B = In.TakeInteger();
             if (!B)
-                return std::nullopt;
+                return In.TooLong ? TooLarge : NotANumber;
             Den = *B;
         }
     } else {
         // A plain integer is a decimal and was read before; here only a fraction remains.
         const std::optional<std::int64_t> B = In.Take("/") ? In.TakeInteger() : std::nullopt;
         if (!B)
-            return std::nullopt;
+            return In.TooLong ? TooLarge : NotANumber;
         Den = *B;
     }
     if (!In.AtEnd())
-        return std::nullopt;
-    return SurdValue(Sign * Num, Radicand, Den);
+        return NotANumber;
+    if (Den == 0)
+        return NotANumber;
+    // Beyond 63 bits once reduced: a form the arithmetic cannot hold.
+    if (const std::optional<Real> Value = SurdValue(Sign * Num, Radicand, Den))
+        return {Value};
+    return TooLarge;
 }
 
 std::string_view Trimmed(std::string_view Text) {
@@ -108,10 +121,16 @@ std::string_view Trimmed(std::string_view Text) {
 } // namespace
 
 std::optional<Real> ParseCoordinate(std::string_view Text) {
+    return ReadCoordinate(Text).Value;
+}
+
+CoordinateReading ReadCoordinate(std::string_view Text) {
     Text = Trimmed(Text);
     if (const std::optional<Real> Decimal = ParseReal(Text))
-        return Decimal;
-    return ParseSurd(Text);
+        return {Decimal};
+    if (RealOverflows(Text))
+        return {std::nullopt, CoordinateRefusal::TooLarge};
+    return ReadSurd(Text);
 }
 
 std::string FormatCoordinate(Real Value) {
@@ -125,4 +144,73 @@ void AppendCoordinate(std::string& Out, Real Value) {
     const auto [End, Ec] = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value);
     if (Ec == std::errc{})
         Out.append(Buffer.data(), End);
+}
+
+namespace {
+
+// Radicands tried for a surd form: the square-free ones a typed or snapped value is likely to carry.
+constexpr std::array<std::int64_t, 19> Radicands{1,  2,  3,  5,  6,  7,  10, 11, 13, 14,
+                                                 15, 17, 19, 21, 22, 23, 26, 29, 30};
+// Numerators and denominators beyond this give texts longer than the decimal.
+constexpr Real MaxTerm = 1e12L;
+
+// The text ReadSurd reads as Num * sqrt(Radicand) / Den (Num, Den > 0), with Negative in front.
+std::string SurdText(bool Negative, std::int64_t Num, std::int64_t Radicand, std::int64_t Den) {
+    std::string Text;
+    if (Negative)
+        Text += '-';
+    if (Radicand == 1) {
+        Text += std::to_string(Num);
+    } else {
+        if (Num != 1) {
+            Text += std::to_string(Num);
+            Text += '*';
+        }
+        Text += "sqrt(";
+        Text += std::to_string(Radicand);
+        Text += ')';
+    }
+    if (Den != 1) {
+        Text += '/';
+        Text += std::to_string(Den);
+    }
+    return Text;
+}
+
+} // namespace
+
+std::string ShortestCoordinate(Real Value) {
+    std::string Best = FormatCoordinate(Value);
+    if (!std::isfinite(Value) || Value == 0)
+        return Best;
+    const bool Negative = Value < 0;
+    const Real Magnitude = Negative ? -Value : Value;
+    for (const std::int64_t N : Radicands) {
+        // The continued fraction of Magnitude / sqrt(N): every fraction close enough to it to have been
+        // typed is one of its convergents.
+        Real Rest = Magnitude / std::sqrt(static_cast<Real>(N));
+        std::int64_t P0 = 1, Q0 = 0, P1 = 0, Q1 = 1;
+        for (int Step = 0; Step < 64 && std::isfinite(Rest); ++Step) {
+            const Real Whole = std::floor(Rest);
+            // Checked in Real, which holds these integers exactly, before any can overflow.
+            if (Whole * P0 + P1 > MaxTerm || Whole * Q0 + Q1 > MaxTerm)
+                break;
+            const auto A = static_cast<std::int64_t>(Whole);
+            const std::int64_t P = A * P0 + P1;
+            const std::int64_t Q = A * Q0 + Q1;
+            P1 = P0;
+            Q1 = Q0;
+            P0 = P;
+            Q0 = Q;
+            if (P > 0) {
+                const std::string Text = SurdText(Negative, P, N, Q);
+                if (Text.size() < Best.size() && ParseCoordinate(Text) == Value)
+                    Best = Text;
+            }
+            if (Rest == Whole)
+                break;
+            Rest = 1 / (Rest - Whole);
+        }
+    }
+    return Best;
 }

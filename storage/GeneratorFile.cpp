@@ -196,9 +196,14 @@ class GeneratorReader {
         }
         Gen.PlaceGenerator(A, B, MakeAttr(1, 1), Gen.GenPts);
         // The window normalises next; a shape that cannot be normalised must not get that far.
-        Generator Probe = Gen;
-        if (!Probe.Normalize())
+        switch (Gen.Fault()) {
+        case ShapeFault::None:
+            break;
+        case ShapeFault::Collapsed:
             return Refused(ReadError::Invalid);
+        case ShapeFault::TooFar:
+            return Refused(ReadError::TooFar);
+        }
         return {Gen, ReadError::None};
     }
 

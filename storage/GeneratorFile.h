@@ -16,7 +16,8 @@ enum class ReadError {
     ReadFailed,  // the device reported an error while reading
     WrongHeader, // line 1 is not exactly "Kurvilon"
     Malformed,   // a number is missing or is not a number
-    Invalid,     // count outside 1..20, an attribute outside the five, non-finite or collapsed geometry
+    Invalid,     // count outside 1..20, an attribute outside the five, or collapsed geometry
+    TooFar,      // a vertex lies farther than MaxReach base lengths from the base line, or overflows
     TooLarge,    // more than MaxReadBytes would have to be read
 };
 

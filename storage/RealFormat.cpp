@@ -140,7 +140,11 @@ std::string FormatReal(Real Value) {
     return Out;
 }
 
-std::optional<Real> ParseReal(std::string_view Token) {
+namespace {
+
+// ParseReal; Overflow tells a well-formed token too large for a Real from a malformed one.
+std::optional<Real> ReadReal(std::string_view Token, bool& Overflow) {
+    Overflow = false;
     // Check the shape ourselves: from_chars would also take "inf", "nan" and refuses a leading "+".
     std::size_t i = 0;
     bool Negative = false;
@@ -190,17 +194,33 @@ std::optional<Real> ParseReal(std::string_view Token) {
         const std::size_t FirstNonZero = Mantissa.find_first_not_of("0.");
         const std::int64_t Leading = static_cast<std::int64_t>(FirstNonZero) - (FirstNonZero > Point ? 1 : 0);
         const std::int64_t Magnitude = Exp + static_cast<std::int64_t>(Point) - Leading - 1;
-        if (Magnitude >= 0)
+        if (Magnitude >= 0) {
+            Overflow = true;
             return std::nullopt;
+        }
         constexpr int UnderflowShift = 64;
         Real Scaled = 0;
         Value = Convert(Exp + UnderflowShift, Scaled) == std::errc{} ? Scaled / 1e64L : 0;
     } else if (Ec != std::errc{}) {
         return std::nullopt;
     }
-    if (!std::isfinite(Value))
+    if (!std::isfinite(Value)) {
+        Overflow = true;
         return std::nullopt;
+    }
     return Negative ? -Value : Value;
+}
+
+} // namespace
+
+std::optional<Real> ParseReal(std::string_view Token) {
+    bool Overflow = false;
+    return ReadReal(Token, Overflow);
+}
+
+bool RealOverflows(std::string_view Token) {
+    bool Overflow = false;
+    return !ReadReal(Token, Overflow) && Overflow;
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view Token) {

@@ -21,4 +21,6 @@ std::string FormatReal(Real Value);
 // One number token of the file: optional sign, digits with at most one ".", optional exponent ("E" or "e",
 // optional sign, digits). Empty when the token is malformed or the value does not fit.
 std::optional<Real> ParseReal(std::string_view Token);
+// Whether Token has the shape ParseReal reads but a value too large for a Real ("1e5000").
+bool RealOverflows(std::string_view Token);
 std::optional<std::int32_t> ParseInteger(std::string_view Token);

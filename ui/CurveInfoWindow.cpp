@@ -9,17 +9,20 @@
 #include <QLabel>
 #include <QLocale>
 #include <QStringList>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace {
 
 const QString Title = QStringLiteral("曲線の情報");
 // Digits of the reals shown: as many as a double holds.
 constexpr int ShownDigits = 15;
+// The window keeps one width whatever it shows: that of a long contact row. Longer texts wrap.
+const QString WidthSample =
+    QStringLiteral("直線 1,234,567 と 1,234,567、点 (-0.123456789012345, -0.123456789012345)");
 
 const char16_t* const RowNames[] = {
     u"線分",
@@ -62,6 +65,7 @@ CurveInfoWindow::CurveInfoWindow(const CurveDocument& Document, QWidget* Parent)
     for (int R = 0; R < Rows; ++R) {
         Values[R] = new QLabel(this);
         Values[R]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        Values[R]->setWordWrap(true);
         Form->addRow(QString::fromUtf16(RowNames[R]) + QStringLiteral("："), Values[R]);
     }
     Values[10]->setWordWrap(true); // seventeen lengths at most
@@ -73,12 +77,24 @@ CurveInfoWindow::CurveInfoWindow(const CurveDocument& Document, QWidget* Parent)
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Layout->addWidget(Buttons);
 
+    const int Margins = Layout->contentsMargins().left() + Layout->contentsMargins().right();
+    int NameWidth = 0;
+    for (const char16_t* Name : RowNames)
+        NameWidth = std::max(
+            NameWidth, fontMetrics().horizontalAdvance(QString::fromUtf16(Name) + QStringLiteral("：")));
+    setFixedWidth(Margins + NameWidth + Form->horizontalSpacing() +
+                  fontMetrics().horizontalAdvance(WidthSample));
+
     Pool.setMaxThreadCount(1);
     Throttle.setSingleShot(true);
     connect(&Throttle, &QTimer::timeout, this, [this] { Schedule(); });
     Present();
     // A drag asks on every step; the throttle keeps up with it.
-    const auto Follow = [this, &Document] { Request(Document.Gen(), Document.Depth(), Document.Pressed()); };
+    // A depth chosen for an earlier generator may be deeper than this one offers.
+    const auto Follow = [this, &Document] {
+        Request(Document.Gen(), std::min(Document.Depth(), DeepestOfferedDepth(Document.Gen())),
+                Document.Pressed());
+    };
     connect(&Document, &CurveDocument::Changed, this, Follow);
     Follow();
 }
@@ -99,7 +115,49 @@ void CurveInfoWindow::Request(const Generator& Gen, std::int32_t Depth, bool Dra
 
 void CurveInfoWindow::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
+    if (!Placed && parentWidget() && parentWidget()->window()->screen()) {
+        Placed = true;
+        const QWidget* Main = parentWidget()->window();
+        // Not framed yet: its frame is taken to be as wide as the main window's.
+        const QSize Decoration = Main->frameGeometry().size() - Main->size();
+        move(PlaceBeside(size() + Decoration, Main->frameGeometry(), Main->screen()->availableGeometry()));
+    }
     Schedule();
+}
+
+QPoint CurveInfoWindow::PlaceBeside(QSize Own, QRect Main, QRect Available) {
+    const QPoint Candidates[] = {
+        {Main.right() + 1, Main.top()},
+        {Main.left() - Own.width(), Main.top()},
+        {Main.left(), Main.bottom() + 1},
+        {Main.left(), Main.top() - Own.height()},
+    };
+    for (const QPoint At : Candidates) {
+        // Slid along the main window's side into the screen, if that keeps it off the main window.
+        QRect Place(At, Own);
+        const bool Side = At.x() != Main.left();
+        if (Side)
+            Place.moveTop(std::clamp(Place.top(), Available.top(), Available.bottom() + 1 - Own.height()));
+        else
+            Place.moveLeft(std::clamp(Place.left(), Available.left(), Available.right() + 1 - Own.width()));
+        if (Available.contains(Place) && !Place.intersects(Main))
+            return Place.topLeft();
+    }
+    // No side has room: the corner of the screen that covers least of the main window.
+    QPoint Best = Available.topLeft();
+    qint64 BestCover = -1;
+    const int Right = std::max(Available.left(), Available.right() + 1 - Own.width());
+    const int Bottom = std::max(Available.top(), Available.bottom() + 1 - Own.height());
+    for (const QPoint At : {QPoint(Right, Available.top()), QPoint(Available.left(), Available.top()),
+                            QPoint(Right, Bottom), QPoint(Available.left(), Bottom)}) {
+        const QRect Cover = QRect(At, Own).intersected(Main);
+        const qint64 Area = Cover.isEmpty() ? 0 : qint64{Cover.width()} * Cover.height();
+        if (BestCover < 0 || Area < BestCover) {
+            Best = At;
+            BestCover = Area;
+        }
+    }
+    return Best;
 }
 
 // Starts the pending job unless one runs, or a drag asks to wait for the rest of the interval.
@@ -125,14 +183,16 @@ void CurveInfoWindow::Start() {
     Pool.start([this, J] {
         BuildCurve(J.Gen, *Line, J.Depth);
         const CurveAnalysis A = AnalyseCurve(J.Gen, J.Depth, *Line, &Closing);
+        const Real N = PieceCount(J.Gen, J.Depth);
         QMetaObject::invokeMethod(
-            this, [this, A] { Finished(A); }, Qt::QueuedConnection);
+            this, [this, A, N] { Finished(A, N); }, Qt::QueuedConnection);
     });
 }
 
-void CurveInfoWindow::Finished(const CurveAnalysis& A) {
+void CurveInfoWindow::Finished(const CurveAnalysis& A, Real N) {
     Running = false;
     Facts = A;
+    Pieces = N;
     Present();
     Schedule();
 }
@@ -179,6 +239,15 @@ QString CurveInfoWindow::PolynomialText(const std::vector<std::int64_t>& Coeffic
     return Text;
 }
 
+QString CurveInfoWindow::PieceCountText(Real N) {
+    // Below 2^63 the count is an exact integer; above it (20 segments at depth 16, for one) it is shown
+    // to as many digits as the other reals.
+    constexpr Real Exact = 9223372036854775807.0L;
+    if (N < Exact)
+        return Count(static_cast<std::int64_t>(N));
+    return QStringLiteral("約 ") + QString::number(static_cast<double>(N), 'e', ShownDigits - 1);
+}
+
 QString CurveInfoWindow::RowText(int Row) const {
     return Row >= 0 && Row < Rows ? Values[Row]->text() : QString();
 }
@@ -191,9 +260,7 @@ void CurveInfoWindow::Present() {
         const CurveAnalysis& A = *Facts;
         Values[0]->setText(QStringLiteral("%1 本（置き換える線分 %2 本）").arg(A.Segments).arg(A.Replaced));
         Values[1]->setText(QString::number(A.Depth));
-        Values[2]->setText(A.Pieces == std::numeric_limits<std::int32_t>::max()
-                               ? Count(A.Pieces) + QStringLiteral(" 以上")
-                               : Count(A.Pieces));
+        Values[2]->setText(PieceCountText(Pieces));
         Values[3]->setText(A.SimilarityDimension ? Number(*A.SimilarityDimension)
                                                  : QStringLiteral("なし（縮まない写しがある）"));
         Values[4]->setText(A.PlaneFilling ? QStringLiteral("はい") : QStringLiteral("いいえ"));

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -45,6 +48,12 @@ class CurveInfoWindow : public QDialog {
     static QString ContactText(SelfContact Kind);
     // A polynomial with integer coefficients, highest power first, as a formula in x: "x³ − x² − 2".
     static QString PolynomialText(const std::vector<std::int64_t>& Coefficients);
+    // The straight pieces in the window's way of writing counts, exact however many there are.
+    static QString PieceCountText(Real Pieces);
+    // Where a window of size Own goes beside the frame Main within the screen's Available area: right of
+    // it, else left, below, above, wherever it fits whole; otherwise the place on the screen that covers
+    // the least of Main.
+    static QPoint PlaceBeside(QSize Own, QRect Main, QRect Available);
 
   protected:
     void showEvent(QShowEvent* Event) override;
@@ -59,7 +68,7 @@ class CurveInfoWindow : public QDialog {
 
     void Schedule();
     void Start();
-    void Finished(const CurveAnalysis& A);
+    void Finished(const CurveAnalysis& A, Real Pieces);
     void Present();
 
     std::array<QLabel*, Rows> Values{};
@@ -70,6 +79,8 @@ class CurveInfoWindow : public QDialog {
     std::optional<Job> Latest; // the last one started
     bool Running = false;
     std::optional<CurveAnalysis> Facts;
+    Real Pieces = 1;     // of the shown facts, without the cap their count has
+    bool Placed = false; // beside the main window, once, when first shown
     QElapsedTimer SinceStart;
     QTimer Throttle;
     // Touched only by the one job that runs at a time.

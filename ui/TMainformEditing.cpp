@@ -6,6 +6,7 @@
 #include "DialogSeam.h"
 #include "HitTesting.h"
 #include "ImageView.h"
+#include "RefusalText.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -48,12 +49,6 @@ int MenuPosition(TSegAttr Attr) {
     const bool Offered = (Attr.Order == 1 || Attr.Order == -1) && (Attr.Side == 1 || Attr.Side == -1);
     return Offered ? (1 - Attr.Side) / 2 + (1 - Attr.Order) : -1;
 }
-
-// %1 is the coordinate's name, X or Y.
-const QString Unreadable =
-    QStringLiteral("%1 の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
-const QString PlacementRefused =
-    QStringLiteral("その位置には置けません. 最初の点と最後の点が重なるか，値が大きすぎます.");
 
 ScreenPoint PointerOf(const QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
@@ -245,23 +240,26 @@ void TMainform::Img1MouseDoubleClick(QMouseEvent* Event) {
     Img1MouseUp(Event);
     const TFPoint Old = Doc.Gen().GenPts[static_cast<std::size_t>(Pt)];
     Dialogs.EditCoordinates(
-        this, QString::fromStdString(FormatCoordinate(Old.X)),
-        QString::fromStdString(FormatCoordinate(Old.Y)),
+        this, QString::fromStdString(ShortestCoordinate(Old.X)),
+        QString::fromStdString(ShortestCoordinate(Old.Y)),
         [this, Pt](const QString& X, const QString& Y) { return TypeCoordinates(Pt, X, Y); });
 }
 
 QString TMainform::TypeCoordinates(std::int32_t Index, const QString& X, const QString& Y) {
     // Full-width digits and signs from a Japanese input method read as their ASCII forms.
     const auto Read = [](const QString& Text) {
-        return ParseCoordinate(Text.normalized(QString::NormalizationForm_KC).toStdString());
+        return ReadCoordinate(Text.normalized(QString::NormalizationForm_KC).toStdString());
     };
-    const std::optional<Real> NewX = Read(X);
-    if (!NewX)
-        return Unreadable.arg(QLatin1Char('X'));
-    const std::optional<Real> NewY = Read(Y);
-    if (!NewY)
-        return Unreadable.arg(QLatin1Char('Y'));
-    if (!Doc.MovePointExactly(Index, FPoint(*NewX, *NewY)))
-        return PlacementRefused;
+    const CoordinateReading NewX = Read(X);
+    if (!NewX.Value)
+        return CoordinateRefusalText(NewX.Refusal, QLatin1Char('X'));
+    const CoordinateReading NewY = Read(Y);
+    if (!NewY.Value)
+        return CoordinateRefusalText(NewY.Refusal, QLatin1Char('Y'));
+    const TFPoint P = FPoint(*NewX.Value, *NewY.Value);
+    if (const ShapeFault Why = Doc.Gen().MoveFault(Index, P); Why != ShapeFault::None)
+        return ShapeFaultText(Why);
+    if (!Doc.MovePointExactly(Index, P))
+        return ShapeFaultText(ShapeFault::Collapsed);
     return {};
 }

@@ -135,6 +135,27 @@ TEST(BuildCurve, StoredCountMatchesThePrediction) {
     }
 }
 
+TEST(DeepestOfferedDepth, IsTheLastDepthBelowThePieceLimit) {
+    const struct {
+        const char* Name;
+        Generator G;
+        std::int32_t Deepest;
+    } Cases[] = {
+        {"one replaced segment never grows", Generator{}, MaxDepth},
+        {"two: 2^16 pieces", Replaced(2), 16},
+        {"four: 4^8 = 65,536, 4^9 = 262,144", Replaced(4), 8},
+        {"twenty: 20^4 = 160,000", Replaced(20), 4},
+        {"one replaced, one plain", Tent(FL, Plain), MaxDepth},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(DeepestOfferedDepth(C.G), C.Deepest) << C.Name;
+        EXPECT_LT(PointCount(C.G, C.Deepest), DepthPieceLimit) << C.Name;
+        if (C.Deepest < MaxDepth) {
+            EXPECT_GE(PointCount(C.G, C.Deepest + 1), DepthPieceLimit) << C.Name;
+        }
+    }
+}
+
 // The recursion exactly as first written: visits every piece and lets the store drop what does not fit.
 void ReferenceExpand(const Generator& G, Tpolyline& L, int Depth, TFPoint A, TFPoint B, TSegAttr Attr) {
     if (Attr.Side == 0) {
@@ -272,8 +293,9 @@ Generator Spanning(Generator G, TFPoint Start, TFPoint End) {
 // from a finite start to an infinite end. Its last vertex, a NaN, is stored through the plain segment.
 Generator Spike(TFPoint End) {
     Generator G = Tent(Plain, MakeAttr(1, -1));
-    G.GenPts[1] = FPoint(0, 1e4000L);
-    EXPECT_TRUE(G.Normalize());
+    // Set as Normalize would give it: far beyond what the editor or a file may hold, but the expansion
+    // must still cope with what it is handed.
+    G.GenPts[1] = G.UnitPts[1] = FPoint(0, 1e4000L);
     return Spanning(G, {1, 1}, End);
 }
 

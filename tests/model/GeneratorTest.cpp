@@ -161,6 +161,50 @@ TEST(Generator, MovesGivingNonFiniteShapesAreRefused) {
     EXPECT_EQ(G, Before);
 }
 
+// Every edit keeps the vertices within MaxReach base lengths of the base line, and tells why it refuses.
+TEST(Generator, EditsStayWithinTheReachAndSayWhyTheyRefuse) {
+    const Real R = MaxReach;
+    struct Case {
+        const char* Name;
+        std::int32_t Index;
+        TFPoint P;
+        ShapeFault Fault;
+    };
+    const Case Cases[] = {
+        {"inner vertex on the reach above the line", 1, FPoint(0.5L, R), ShapeFault::None},
+        {"inner vertex on the reach beyond the last vertex", 1, FPoint(1 + R, 0), ShapeFault::None},
+        {"inner vertex past the reach", 1, FPoint(0.5L, R * 1.000001L), ShapeFault::TooFar},
+        {"inner vertex past the reach before the first vertex", 1, FPoint(-R * 1.000001L, 0),
+         ShapeFault::TooFar},
+        {"inner vertex at a value no sum holds", 1, FPoint(1e400L, 0), ShapeFault::TooFar},
+        {"last vertex onto the first", 2, FPoint(0, 0), ShapeFault::Collapsed},
+        {"last vertex so close to the first that the base vanishes", 2, FPoint(1e-3000L, 0),
+         ShapeFault::Collapsed},
+        {"last vertex very near the first: the tent only shrinks", 2, FPoint(1e-7L, 0), ShapeFault::None},
+        {"last vertex beyond every square", 2, FPoint(1e4000L, 0), ShapeFault::TooFar},
+        {"last vertex beyond a double", 2, FPoint(0, -1e400L), ShapeFault::TooFar},
+        {"last vertex far out, the shape as it was", 2, FPoint(1e300L, 0), ShapeFault::None},
+        {"first vertex beyond every sum", 0, FPoint(-1e4932L, 0), ShapeFault::TooFar},
+    };
+    for (const Case& C : Cases) {
+        Generator G = Tent();
+        const Generator Before = G;
+        EXPECT_EQ(G.MoveFault(C.Index, C.P), C.Fault) << C.Name;
+        EXPECT_EQ(G.MovePointExactly(C.Index, C.P), C.Fault == ShapeFault::None) << C.Name;
+        EXPECT_EQ(G.Fault(), ShapeFault::None) << C.Name;
+        if (C.Fault != ShapeFault::None) {
+            EXPECT_EQ(G, Before) << C.Name;
+        }
+    }
+    Generator G = Tent();
+    EXPECT_FALSE(G.InsertPoint(0, FPoint(0.25L, 2 * R)));
+    EXPECT_EQ(G, Tent());
+    EXPECT_TRUE(G.InsertPoint(0, FPoint(0.25L, R)));
+    G.GenPts[1].Y = 2 * R;
+    EXPECT_EQ(G.Fault(), ShapeFault::TooFar);
+    EXPECT_FALSE(G.Normalize());
+}
+
 TEST(Generator, MovePointExactlyLeavesTheVertexOnItsPoint) {
     // With the first vertex off the origin, turning and scaling rounds these last vertices off.
     Generator G = Tent();

@@ -70,3 +70,65 @@ TEST(FormatCoordinate, ReadsBackToTheSameBits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReadCoordinate, TellsAValueTooLargeFromNoNumber) {
+    using R = CoordinateRefusal;
+    const std::pair<const char*, R> Cases[] = {
+        {"1e5000", R::TooLarge},
+        {"-1.5E+99999999999", R::TooLarge},
+        {"1234567890123456789/2", R::TooLarge},
+        {"2/1234567890123456789", R::TooLarge},
+        {"999999999999999999*sqrt(400)", R::TooLarge},
+        {"x", R::NotANumber},
+        {"1e", R::NotANumber},
+        {"1/0", R::NotANumber},
+        {"sqrt(-3)", R::NotANumber},
+        {"", R::NotANumber},
+    };
+    for (const auto& [Text, Why] : Cases) {
+        const CoordinateReading Read = ReadCoordinate(Text);
+        EXPECT_FALSE(Read.Value) << Text;
+        EXPECT_EQ(Read.Refusal, Why) << Text;
+    }
+    EXPECT_EQ(ReadCoordinate("1e-5000").Value, Real{0}) << "below every subnormal is zero, not refused";
+}
+
+TEST(ShortestCoordinate, ShowsTheShortestTextThatReadsBack) {
+    const Lattice Triangular{LatticeKind::Triangular, 6};
+    const struct {
+        Real Value;
+        const char* Text;
+    } Cases[] = {
+        {0, "0"},
+        {0.5L, "0.5"},
+        {-3, "-3"},
+        {0.1L, "0.1"},
+        {Real{1} / 3, "1/3"},
+        {Real{-2} / 3, "-2/3"},
+        {Real{1000000} / 7, "1000000/7"},
+        {Sqrt3 / 2, "sqrt(3)/2"},
+        {-Sqrt3, "-sqrt(3)"},
+        {std::sqrt(Real{2}) * 5 / 7, "5*sqrt(2)/7"},
+        {Triangular.PointAt({1, 1}).Y, "sqrt(3)/12"},
+        {Triangular.PointAt({2, 3}).X, "7/12"},
+        {1e-300L, "1e-300"},
+        {std::numeric_limits<Real>::max(), FormatCoordinate(std::numeric_limits<Real>::max()).c_str()},
+    };
+    for (const auto& C : Cases) {
+        const std::string Text = ShortestCoordinate(C.Value);
+        EXPECT_EQ(Text, C.Text);
+        EXPECT_EQ(ParseCoordinate(Text), C.Value) << Text;
+    }
+    // Whatever the value, never longer than the decimal and always the same bits back.
+    for (const Real V :
+         {std::nextafter(Real{1} / 3, Real{1}), Real{0.1234567890123456789L}, Sqrt3 / 6 + 1e-9L,
+          -std::numeric_limits<Real>::denorm_min(), Real{1e6L} / 3 + Sqrt3}) {
+        const std::string Text = ShortestCoordinate(V);
+        EXPECT_LE(Text.size(), FormatCoordinate(V).size()) << Text;
+        EXPECT_EQ(ParseCoordinate(Text), V) << Text;
+    }
+}
+
+} // namespace

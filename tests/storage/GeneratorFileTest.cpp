@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OrderTwo", MixedWith(7, "0 0 -1 2"), ReadError::Invalid},
         ReadCase{"LastSlotOutOfRange", MixedWith(10, "1 0 -2 -1"), ReadError::Invalid},
         ReadCase{"ShapeCollapses", MixedWith(10, "0 0 -1 -1"), ReadError::Invalid},
-        ReadCase{"PlacementOverflows", MixedWith(3, "-1e4932 0 1e4932 0"), ReadError::Invalid}),
+        ReadCase{"PlacementOverflows", MixedWith(3, "-1e4932 0 1e4932 0"), ReadError::TooFar},
+        ReadCase{"VertexBeyondTheReach", MixedWith(8, "0.25 1.000001e6 1 -1"), ReadError::TooFar}),
     [](const testing::TestParamInfo<ReadCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(ReadGenerator, PlacesTheStoredShapeBetweenTheStoredEnds) {

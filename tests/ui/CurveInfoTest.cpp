@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -37,9 +38,10 @@ class CurveInfoTest : public WindowTest {
         return Info;
     }
 
-    // What the window must show: the current generator at the current depth, analysed directly.
+    // What the window must show: the current generator at the current depth (or the deepest it offers),
+    // analysed directly.
     CurveAnalysis Expected() const {
-        const std::int32_t Depth = std::max(Window->Document().Depth(), 1);
+        const std::int32_t Depth = std::clamp(Window->Document().Depth(), 1, DeepestOfferedDepth(Window->Document().Gen()));
         Tpolyline Line;
         BuildCurve(Window->Document().Gen(), Line, Depth);
         return AnalyseCurve(Window->Document().Gen(), Depth, Line);
@@ -124,6 +126,76 @@ TEST_F(CurveInfoTest, HiddenItComputesNothingUntilShown) {
     EXPECT_NE(*Window->CurveInfo->Shown(), Expected());
     Window->ShowCurveInfo();
     EXPECT_EQ(*Settled()->Shown(), Expected());
+}
+
+// After a load the window describes the depth the main window offers for the loaded curve, and counts its
+// pieces without a cap.
+TEST_F(CurveInfoTest, ItDescribesTheOfferedDepthAndCountsEveryPiece) {
+    Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/heighway-dragon.kvl"));
+    Window->DepthButtons[16]->click();
+    Window->ShowCurveInfo();
+    EXPECT_EQ(Settled()->RowText(1), QStringLiteral("16"));
+    EXPECT_EQ(Window->CurveInfo->RowText(2), QStringLiteral("65,536"));
+    Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/koch.kvl"));
+    ASSERT_EQ(DeepestOfferedDepth(Window->Document().Gen()), 8);
+    EXPECT_EQ(Settled()->RowText(1), QStringLiteral("8"));
+    EXPECT_EQ(Window->CurveInfo->RowText(2), QStringLiteral("65,536"));
+    EXPECT_EQ(*Window->CurveInfo->Shown(), Expected());
+
+    // Asked directly for a depth no button offers, it still counts right: 4^16, not the 32-bit cap.
+    Window->CurveInfo->Request(Window->Document().Gen(), 16, false);
+    EXPECT_EQ(Settled()->RowText(2), QStringLiteral("4,294,967,296"));
+    const struct {
+        Real Pieces;
+        const char* Text;
+    } Counts[] = {
+        {1, "1"},
+        {2147483648.0L, "2,147,483,648"},
+        {9223372036854775807.0L - 1024, "9,223,372,036,854,774,783"},
+        {6.5536e20L, "約 6.55360000000000e+20"},
+    };
+    for (const auto& C : Counts)
+        EXPECT_EQ(CurveInfoWindow::PieceCountText(C.Pieces), QString::fromUtf8(C.Text));
+}
+
+// It opens beside the main window where the screen has room, and keeps one width whatever it shows.
+TEST_F(CurveInfoTest, ItOpensBesideTheMainWindowWithAStableWidth) {
+    const QRect Screen = Window->screen()->availableGeometry();
+    Window->resize(Window->minimumSize());
+    Window->move(Screen.topLeft());
+    QTest::qWait(20);
+    Window->ShowCurveInfo();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window->CurveInfo));
+    const QRect Info = Window->CurveInfo->frameGeometry();
+    ASSERT_LE(Window->frameGeometry().height() + Info.height(), Screen.height()) << "there is room below";
+    EXPECT_FALSE(Info.intersects(Window->frameGeometry()));
+    EXPECT_TRUE(Screen.contains(Info));
+    const int Width = Window->CurveInfo->width();
+    Settled();
+    Window->LoadFromFile(QStringLiteral(KURVILON_EXAMPLES "/terdragon.kvl"));
+    Window->DepthButtons[9]->click();
+    Settled();
+    EXPECT_EQ(Window->CurveInfo->width(), Width);
+    EXPECT_NE(Window->CurveInfo->RowText(7), QStringLiteral("—")) << "the long contact row is shown";
+}
+
+TEST(CurveInfoPlacement, BesideWhereThereIsRoomElseCoveringLeast) {
+    const QRect Screen(0, 0, 1920, 1080);
+    const QSize Own(500, 400);
+    const struct {
+        const char* What;
+        QRect Main;
+        QPoint At;
+    } Cases[] = {
+        {"right of it", QRect(100, 100, 800, 600), QPoint(900, 100)},
+        {"left of it when the right is full", QRect(1000, 100, 900, 600), QPoint(500, 100)},
+        {"slid up to stay on the screen", QRect(100, 900, 800, 150), QPoint(900, 680)},
+        {"below it when both sides are full", QRect(100, 0, 1700, 600), QPoint(100, 600)},
+        {"above it when only that is free", QRect(100, 500, 1700, 580), QPoint(100, 100)},
+        {"covering least when nothing is free", QRect(300, 100, 1400, 900), QPoint(0, 0)},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(CurveInfoWindow::PlaceBeside(Own, C.Main, Screen), C.At) << C.What;
 }
 
 } // namespace

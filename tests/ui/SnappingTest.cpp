@@ -118,7 +118,7 @@ TEST_F(Snapping, KeyGAndTheViewMenuChooseTheLatticeAndTheDotsShowOnlyWhileOn) {
 
     QMenu* Lattices = nullptr;
     for (QAction* A : Window->PopupView->Menu()->actions())
-        if (A->text() == QStringLiteral("格子に合わせる"))
+        if (A->text().startsWith(QStringLiteral("格子に合わせる")))
             Lattices = A->menu();
     ASSERT_TRUE(Lattices);
     auto Choose = [Lattices](const QString& Caption) {
@@ -138,21 +138,31 @@ TEST_F(Snapping, KeyGAndTheViewMenuChooseTheLatticeAndTheDotsShowOnlyWhileOn) {
 // ---- Typed coordinates ----
 
 TEST_F(Snapping, ADoubleClickOnAVertexTypesItsCoordinates) {
+    const QString NotANumber =
+        QStringLiteral("の値を読めません. 小数，分数 a/b，sqrt(n)，a*sqrt(n)/b のどれかで入力してください.");
+    const QString TooLarge =
+        QStringLiteral("の値が大きすぎます. 点は基線から基線の長さの 1,000,000 倍までの所に置けます.");
+    const QString Collapses = QStringLiteral("その位置には置けません. 最初の点と最後の点が重なります.");
+    const QString TooFar = QStringLiteral(
+        "その位置には置けません. 基線から遠すぎるか（基線の長さの 1,000,000 倍まで），値が大きすぎます.");
     struct Case {
         const char* X;
         const char* Y;
-        bool Taken;
+        QString Refusal;  // empty when taken
         TFPoint Expected; // vertex 1 of the default segment when taken
     };
     const Case Cases[] = {
-        {"0.5", "sqrt(3)/6", true, FPoint(0.5L, Sqrt3 / 6)},
-        {"１/２", "-2*sqrt(3)/12", true, FPoint(0.5L, -Sqrt3 / 6)},
-        {"1.00000000000000000001", "0", true, FPoint(1.00000000000000000001L, 0)},
-        {"0,5", "0", false, {}},
-        {"1/0", "0", false, {}},
-        {"0.5", "sqrt(-3)", false, {}},
-        {"0", "0", false, {}}, // onto the first vertex: the generator would collapse
-        {"1e5000", "0", false, {}},
+        {"0.5", "sqrt(3)/6", {}, FPoint(0.5L, Sqrt3 / 6)},
+        {"１/２", "-2*sqrt(3)/12", {}, FPoint(0.5L, -Sqrt3 / 6)},
+        {"1.00000000000000000001", "0", {}, FPoint(1.00000000000000000001L, 0)},
+        {"0,5", "0", QStringLiteral("X ") + NotANumber, {}},
+        {"1/0", "0", QStringLiteral("X ") + NotANumber, {}},
+        {"0.5", "sqrt(-3)", QStringLiteral("Y ") + NotANumber, {}},
+        {"0", "0", Collapses, {}}, // onto the first vertex: the generator would collapse
+        {"1e5000", "0", QStringLiteral("X ") + TooLarge, {}},
+        {"0", "-1e5000", QStringLiteral("Y ") + TooLarge, {}},
+        {"1e400", "0", TooFar, {}}, // a world coordinate no double holds
+        {"1e-3000", "0", Collapses, {}},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(std::string(C.X) + " " + C.Y);
@@ -162,8 +172,9 @@ TEST_F(Snapping, ADoubleClickOnAVertexTypesItsCoordinates) {
         Dialogs.CoordinateEntries = {{QString::fromUtf8(C.X), QString::fromUtf8(C.Y)}};
         DoubleClick(Pixel(1));
         ASSERT_FALSE(Dialogs.Log.filter(QStringLiteral("coordinates: ")).isEmpty()) << "the dialog opened";
-        EXPECT_EQ(Dialogs.Log.filter(QStringLiteral("refused: ")).size(), C.Taken ? 0 : 1);
-        if (!C.Taken) {
+        EXPECT_EQ(Dialogs.Log.filter(QStringLiteral("refused: ")),
+                  C.Refusal.isEmpty() ? QStringList() : QStringList{QStringLiteral("refused: ") + C.Refusal});
+        if (!C.Refusal.isEmpty()) {
             EXPECT_EQ(Window->Document().Gen(), Before) << "nothing changed";
             continue;
         }
@@ -182,8 +193,24 @@ TEST_F(Snapping, TheDialogShowsTheVertexAndKeepsItsRulesAndRefusalsInIt) {
     EXPECT_EQ(Dialogs.Log.value(0), QStringLiteral("coordinates: 0.5 0.5"));
     ASSERT_EQ(Dialogs.Log.size(), 2) << Dialogs.Log.join('\n').toStdString();
     EXPECT_TRUE(Dialogs.Log[1].startsWith(QStringLiteral("refused: X "))) << "names the field";
+    // An inner vertex goes no farther from the base line than a million base lengths.
+    Dialogs.Log.clear();
+    Dialogs.CoordinateEntries = {{QStringLiteral("0.5"), QStringLiteral("1000000.5")}};
+    DoubleClick(Pixel(1));
+    EXPECT_EQ(Dialogs.Log.value(1),
+              QStringLiteral("refused: その位置には置けません. 基線から遠すぎるか（基線の長さの 1,000,000 "
+                             "倍まで），値が大きすぎます."));
     EXPECT_EQ(Window->Document().Gen().GenPts[1], FPoint(0, Real{1} / 3));
     EXPECT_EQ(Window->Document().Gen().GenPts[2], FPoint(1, 0));
+    // Opened again, it shows what was typed in its shortest form, not twenty digits.
+    Dialogs.Log.clear();
+    Dialogs.CoordinateEntries = {{QStringLiteral("0.25"), QStringLiteral("-2*sqrt(3)/12")}};
+    DoubleClick(Pixel(1));
+    Dialogs.CoordinateEntries.clear();
+    DoubleClick(Pixel(1));
+    EXPECT_EQ(Dialogs.Log.value(0), QStringLiteral("coordinates: 0 1/3"));
+    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("coordinates: 1/4 -sqrt(3)/6"));
+    Window->Document().Undo();
 
     Dialogs.CoordinateEntries = {{QStringLiteral("1/2"), QStringLiteral("-1/4")}};
     DoubleClick(Pixel(0));
