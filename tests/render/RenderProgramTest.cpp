@@ -76,6 +76,10 @@ class RenderProgram : public ::testing::Test {
         std::string TooMany = Default;
         TooMany.replace(TooMany.find("Data\r\n1\r\n") + 6, 1, "21");
         Put("bad-count.kvl", TooMany);
+        // The default segment with its last vertex 10^400 units out: no double holds it.
+        std::string Far = Default;
+        Far.replace(Far.find("1.00000000000000E+0000"), 22, "1.00000000000000E+0400");
+        Put("far.kvl", Far);
     }
     static void TearDownTestSuite() { Scratch.reset(); }
 
@@ -157,6 +161,10 @@ const ExitCase ExitCases[] = {
      1,
      {"wrong-header.kvl: not a Kurvilon generator file"}},
     {"CountOutOfRange", {"-o", "OUT.png", "bad-count.kvl"}, 1, {"bad-count.kvl: refused"}},
+    {"VertexTooFar",
+     {"--info", "far.kvl"},
+     1,
+     {"kurvilon-render: far.kvl: refused: a vertex lies more than 1000000 base lengths from the base line"}},
     {"DepthZero", {"-d", "0", "default.kvl"}, 2, {"Invalid depth '0'", Usage}},
     {"DepthSeventeen", {"--depth", "17", "default.kvl"}, 2, {"Invalid depth '17'", Usage}},
     {"DepthNotANumber", {"--depth=3x", "default.kvl"}, 2, {"Invalid depth '3x'", Usage}},
