@@ -55,7 +55,11 @@ SaveFailure FailureOf(const QSaveFile& File, const QString& Path) {
     const QFileInfo Existing(Path);
     if (Existing.exists() && !Existing.isDir() && !Existing.isWritable())
         Why = SaveFailure::Cause::NoPermission;
-    return SaveFailure{Why, File.errorString()};
+    // A failed flush leaves Qt's generic text (a full disk says "Unknown error"); the system names it.
+    QString Text = File.errorString();
+    if (Errno != 0 && (Text.isEmpty() || Text == QCoreApplication::translate("QIODevice", "Unknown error")))
+        Text = qt_error_string(Errno);
+    return SaveFailure{Why, Text};
 }
 
 } // namespace

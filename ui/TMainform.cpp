@@ -434,6 +434,7 @@ void TMainform::DrawCurve() {
     // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
     const Tpolyline* Line = &PLine;
     Viewport DrawView = View;
+    bool DetailRefused = false;
     if (Options.Detail) {
         if (!DetailLine)
             DetailLine = std::make_unique<Tpolyline>();
@@ -443,12 +444,15 @@ void TMainform::DrawCurve() {
         if (Detail.DrawView) {
             Line = DetailLine.get();
             DrawView = *Detail.DrawView;
-            if (StatusBar1->currentMessage() == QStringLiteral("  ") + NoDetail)
-                StatusBar1->clearMessage();
         } else {
-            DisplayHint(NoDetail);
+            DetailRefused = true;
         }
     }
+    // The message speaks of the shown picture: it goes with the detail, in the editor, or once drawn.
+    if (DetailRefused && !CImg->isHidden())
+        DisplayHint(NoDetail);
+    else if (StatusBar1->currentMessage() == QStringLiteral("  ") + NoDetail)
+        StatusBar1->clearMessage();
     // A hidden picture is stretched over the image only when it is shown again; a shown one is
     // stretched while it is drawn.
     if (CImg->isHidden()) {
@@ -506,6 +510,9 @@ void TMainform::SpeedButton1Click(QAbstractButton* Sender) {
 }
 
 void TMainform::SBEditClick() {
+    // A depth button's hint belongs to the picture being left.
+    if (StatusBar1->currentMessage().endsWith(DepthHintSuffix))
+        StatusBar1->clearMessage();
     Img1->show();
     CImg->hide();
     ResetView();

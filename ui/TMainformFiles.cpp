@@ -6,6 +6,7 @@
 #include "DialogSeam.h"
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
+#include "RefusalText.h"
 #include "SaveFailureText.h"
 
 #include <QBuffer>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <optional>
@@ -55,9 +55,10 @@ const QStringList PictureSuffixes = {QStringLiteral("svg"), QStringLiteral("pdf"
 void TMainform::SavePictureClick() {
     if (!Meta)
         return;
-    if (PictureFolder.isEmpty())
-        PictureFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString Chosen = Dialogs.SavePictureName(this, PictureFolder);
+    // The generator's name in the folder of the last saved picture, or in the documents (or home) folder.
+    const QString Folder = QFileInfo(PictureFolder).isDir() ? PictureFolder : DocumentsFolder();
+    const QString Name = FileName.isEmpty() ? QStringLiteral("曲線") : QFileInfo(FileName).completeBaseName();
+    const QString Chosen = Dialogs.SavePictureName(this, QDir(Folder).filePath(Name));
     if (Chosen.isEmpty())
         return;
     QString Path = Chosen;
@@ -79,8 +80,9 @@ void TMainform::SavePictureClick() {
         Buffer.open(QIODevice::WriteOnly);
         CurveImage().save(&Buffer, "PNG");
     }
-    if (const std::optional<QString> Error = SaveFileAtomically(Path, Bytes)) {
-        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+    if (const std::optional<SaveFailure> Failure = SaveFileAtomicallyWithCause(Path, Bytes)) {
+        Dialogs.ShowWarning(this,
+                            CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
         return;
     }
     PictureFolder = QFileInfo(Path).absolutePath();
@@ -118,7 +120,9 @@ void TMainform::LoadFromFile(const QString& Path) {
     // The whole file is checked before anything is reset, so a refused file changes nothing.
     const GeneratorReadResult Read = ReadGeneratorFile(Path);
     if (!Read.Gen) {
-        Dialogs.ShowWarning(this, CannotOpenMessage);
+        Dialogs.ShowWarning(this, Read.Error == ReadError::TooFar
+                                      ? CannotOpenMessage + QLatin1Char('\n') + TooFarFileText()
+                                      : CannotOpenMessage);
         return;
     }
     const Generator Before = Gen;
