@@ -6,7 +6,13 @@ PACKAGE_BUILD ?= build-package
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan bench package package-check clean
+SOAK_ARGS ?=
+# The sanitizer build that test-asan and soak share.
+ASAN_CONFIGURE = cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	-DKURVILON_SANITIZE=ON -DKURVILON_FUZZ=ON -DKURVILON_SOAK=ON $(CMAKE_FLAGS)
+ASAN_RUN = QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build run test test-asan soak bench package package-check clean
 
 all: build
 
@@ -26,11 +32,16 @@ test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-		-DKURVILON_SANITIZE=ON -DKURVILON_FUZZ=ON $(CMAKE_FLAGS)
+	$(ASAN_CONFIGURE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+	$(ASAN_RUN) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE nosan
+
+# The window under the sanitizers, driven by a seeded random walk of at least 100,000 events
+# (SOAK_ARGS="--seed N --events N" to change them).
+soak: deps
+	$(ASAN_CONFIGURE)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target kurvilon-soak
+	$(ASAN_RUN) $(ASAN_BUILD)/tests/soak/kurvilon-soak $(SOAK_ARGS)
 
 # A tree of its own, built as a distribution builds it; its time stamps come from the last commit unless
 # SOURCE_DATE_EPOCH is given, so the same commit gives the same package.

@@ -85,7 +85,8 @@ QString ReasonOf(ReadError Error, const QString& Path, const QByteArray& Head) {
     case ReadError::TooLarge:
         return QStringLiteral("refused: the file is too large");
     case ReadError::TooFar:
-        return QStringLiteral("refused: a vertex lies more than %1 base lengths from the base line")
+        return QStringLiteral("refused: a vertex lies more than %1 base lengths from the base line, or a "
+                              "coordinate is beyond the range of a double")
             .arg(static_cast<double>(MaxReach), 0, 'g', 17);
     case ReadError::None:
         break;

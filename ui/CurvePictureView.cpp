@@ -68,6 +68,7 @@ void CurvePictureView::DrawCurve() {
     // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
     const Tpolyline* Shown = &Line;
     Viewport DrawView = CurrentView;
+    bool DetailRefused = false;
     if (Detail) {
         if (!DetailLine)
             DetailLine = std::make_unique<Tpolyline>();
@@ -78,8 +79,10 @@ void CurvePictureView::DrawCurve() {
             Shown = DetailLine.get();
             DrawView = *Result.DrawView;
         }
-        emit DetailDrawn(Result.DrawView.has_value());
+        DetailRefused = !Result.DrawView;
     }
+    // The refusal speaks of the shown picture: it goes with the detail, in the editor, or once drawn.
+    emit DetailDrawn(!(DetailRefused && !isHidden()));
     // A hidden picture is only recorded; a shown one is stretched over the image while it is drawn.
     if (isHidden()) {
         Recorded = DrawCurvePicture(*Shown, DrawView, CurrentSettings);

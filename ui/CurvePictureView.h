@@ -62,8 +62,8 @@ class CurvePictureView : public ImageView {
     void Drawing();
     // A zoom was asked while the settings fit the curve to the picture; the view stays.
     void ZoomRefused();
-    // With detail on: whether the detailed curve could be drawn (it cannot for a generator that does not
-    // shrink).
+    // After each drawing: false when the shown picture asked for detail and could not have it (a generator
+    // that does not shrink), true otherwise, so a refusal's message can go with what caused it.
     void DetailDrawn(bool Drawn);
 
   private:

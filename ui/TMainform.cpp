@@ -433,6 +433,9 @@ void TMainform::SpeedButton1Click(QAbstractButton* Sender) {
 }
 
 void TMainform::SBEditClick() {
+    // A depth button's hint belongs to the picture being left.
+    if (StatusBar1->currentMessage().endsWith(DepthHintSuffix))
+        StatusBar1->clearMessage();
     Img1->show();
     CImg->hide();
     CImg->ResetView();

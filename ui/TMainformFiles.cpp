@@ -7,6 +7,7 @@
 #include "GeneratorFileIO.h"
 #include "PathNames.h"
 #include "PlotLayout.h"
+#include "RefusalText.h"
 #include "SaveFailureText.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <optional>
@@ -53,9 +53,10 @@ void TMainform::SavePictureClick() {
     const std::optional<RecordingCanvas>& Meta = CImg->Meta();
     if (!Meta)
         return;
-    if (PictureFolder.isEmpty())
-        PictureFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString Chosen = Dialogs.SavePictureName(this, PictureFolder);
+    // The generator's name in the folder of the last saved picture, or in the documents (or home) folder.
+    const QString Folder = QFileInfo(PictureFolder).isDir() ? PictureFolder : DocumentsFolder();
+    const QString Name = FileName.isEmpty() ? QStringLiteral("曲線") : QFileInfo(FileName).completeBaseName();
+    const QString Chosen = Dialogs.SavePictureName(this, QDir(Folder).filePath(Name));
     if (Chosen.isEmpty())
         return;
     QString Path = Chosen;
@@ -85,8 +86,9 @@ void TMainform::SavePictureClick() {
     }
     QByteArray Bytes;
     WritePictureBytes(*Format, Picture, Bytes);
-    if (const std::optional<QString> Error = SaveFile(Path, Bytes)) {
-        Dialogs.ShowWarning(this, CannotSaveMessage.arg(QDir::toNativeSeparators(Path), *Error));
+    if (const std::optional<SaveFailure> Failure = SaveFileWithCause(Path, Bytes)) {
+        Dialogs.ShowWarning(this,
+                            CannotSaveMessage.arg(QDir::toNativeSeparators(Path), SaveFailureText(*Failure)));
         return;
     }
     PictureFolder = QFileInfo(Path).absolutePath();
@@ -126,7 +128,9 @@ void TMainform::LoadFromFile(const QString& Path) {
     // The whole file is checked before anything is reset, so a refused file changes nothing.
     const GeneratorReadResult Read = ReadGeneratorFile(Path);
     if (!Read.Gen) {
-        Dialogs.ShowWarning(this, CannotOpenMessage);
+        Dialogs.ShowWarning(this, Read.Error == ReadError::TooFar
+                                      ? CannotOpenMessage + QLatin1Char('\n') + TooFarFileText()
+                                      : CannotOpenMessage);
         return;
     }
     // The reader has already placed the stored shape between the stored first and last vertex.

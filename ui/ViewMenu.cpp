@@ -121,10 +121,12 @@ std::vector<T> ViewMenu::ChoiceItems(QMenu* Into, T& Option,
 template <typename T>
 QMenu* ViewMenu::Choice(QMenu* Into, const QString& Caption, const QKeySequence& Key, T& Option,
                         std::initializer_list<std::pair<QString, T>> Choices) {
-    QMenu* Sub = Into->addMenu(Caption);
+    // A submenu's title shows no shortcut by itself: its key is written after a tab, as Qt writes others.
+    QMenu* Sub = Into->addMenu(
+        Key.isEmpty() ? Caption : Caption + QLatin1Char('\t') + Key.toString(QKeySequence::NativeText));
     const std::vector<T> Values = ChoiceItems(Sub, Option, Choices);
     if (!Key.isEmpty()) {
-        // The key is an action of the window only: a submenu's title shows no shortcut.
+        // The key is an action of the window only, not of the title, which has no command of its own.
         auto* Next = new QAction(Sub);
         BindKey(Next, Key, MeaningOf(Caption) + QStringLiteral("（次の選択へ）"));
         QObject::connect(Next, &QAction::triggered, Next, [this, &Option, Values] {

@@ -94,6 +94,10 @@ class RenderProgram : public ::testing::Test {
             CrOnly.erase(At + 1, 1);
         Put("cr-only.kvl", CrOnly);
         ASSERT_TRUE(QDir(Scratch->path()).mkdir(QStringLiteral("folder.kvl")));
+        // The default segment with its last vertex 10^400 units out: no double holds it.
+        std::string Far = Default;
+        Far.replace(Far.find("1.00000000000000E+0000"), 22, "1.00000000000000E+0400");
+        Put("far.kvl", Far);
         // A full disk: a device of its own where the system allows making one, so that a fault here can
         // never replace the system's.
 #if defined(__linux__)
@@ -206,6 +210,10 @@ const ExitCase ExitCases[] = {
      2,
      {"its curve would have 2 pieces, the limit is 1 (even depth 1 of this file has more pieces)"}},
     {"CountOutOfRange", {"-o", "OUT.png", "bad-count.kvl"}, 1, {"bad-count.kvl: refused"}},
+    {"VertexTooFar",
+     {"--info", "far.kvl"},
+     1,
+     {"kurvilon-render: far.kvl: refused: a vertex lies more than 1000000 base lengths from the base line"}},
     {"DepthZero", {"-d", "0", "default.kvl"}, 2, {"Invalid depth '0'", Usage}},
     {"DepthSeventeen", {"--depth", "17", "default.kvl"}, 2, {"Invalid depth '17'", Usage}},
     {"DepthNotANumber", {"--depth=3x", "default.kvl"}, 2, {"Invalid depth '3x'", Usage}},

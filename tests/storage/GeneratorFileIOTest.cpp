@@ -18,6 +18,8 @@
 
 #include <cerrno>
 #include <thread>
+#include <csignal>
+#include <sys/resource.h>
 #include <tuple>
 #include <utility>
 
@@ -211,6 +213,25 @@ TEST(SaveGeneratorFile, AFailureNamesItsCause) {
     };
     for (const auto& [Errno, Why] : Numbers)
         EXPECT_EQ(SaveFailureCause(Errno), Why) << Errno;
+}
+
+// A write the system refuses part way (here the file size limit, as a full disk would) is named in the
+// system's words, not Qt's "Unknown error".
+TEST(SaveFileAtomically, AFailedWriteNamesTheSystemsCause) {
+    QTemporaryDir Dir;
+    rlimit Old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+    const auto OldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Small = Old;
+    Small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+    const std::optional<SaveFailure> Failure =
+        SaveFileAtomicallyWithCause(Dir.filePath(QStringLiteral("big.svg")), QByteArray(1 << 20, 'x'));
+    setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, OldSignal);
+    ASSERT_TRUE(Failure.has_value());
+    EXPECT_EQ(Failure->SystemText, qt_error_string(EFBIG));
+    EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing left behind";
 }
 
 // Hands out a header and then line ends for ever.

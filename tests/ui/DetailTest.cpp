@@ -4,6 +4,7 @@
 #include "TMainform.h"
 #include "WindowTest.h"
 
+#include <QApplication>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,31 @@ TEST_F(DetailTest, ACurveThatDoesNotShrinkKeepsItsDepthAndSaysWhy) {
     EXPECT_TRUE(Window->Options.Detail);
     EXPECT_EQ(Picture(), Plain);
     EXPECT_TRUE(Window->StatusBar1->currentMessage().contains(QStringLiteral("細部は描けません")));
+}
+
+// A message belongs to the state that caused it: the refusal goes with the detail and with the picture,
+// and a depth button's hint with the picture.
+TEST_F(DetailTest, AStatusMessageGoesWithTheStateThatCausedIt) {
+    const auto Refusing = [this] {
+        return Window->StatusBar1->currentMessage().contains(QStringLiteral("細部は描けません"));
+    };
+    Window->DepthButtons[1]->click();
+    PressD();
+    EXPECT_TRUE(Refusing());
+    PressD();
+    EXPECT_FALSE(Refusing()) << "detail off";
+    PressD();
+    EXPECT_TRUE(Refusing());
+    QTest::keyClick(Window.get(), Qt::Key_E);
+    EXPECT_FALSE(Refusing()) << "in the editor";
+    QTest::keyClick(Window.get(), Qt::Key_1);
+    EXPECT_TRUE(Refusing()) << "the picture again, detail still on";
+
+    QTest::mouseMove(Window->DepthButtons[16], Window->DepthButtons[16]->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(Window->StatusBar1->currentMessage(), QStringLiteral("  16重に繰り返し"));
+    QTest::keyClick(Window.get(), Qt::Key_E);
+    EXPECT_EQ(Window->StatusBar1->currentMessage(), QString());
 }
 
 } // namespace

@@ -447,6 +447,7 @@ TEST_F(Files, RefusedFilesChangeNothingAndSayWhyWithoutABeep) {
         const char* What;
         std::string Bytes;
         bool Missing = false;
+        QString Why = {}; // the warning's second line, for a refusal it can name
     };
     const std::string Line3 = "-2.50000000000000E+0000  1.00000000000000E+0000  1.50000000000000E+0000  "
                               "1.00000000000000E+0000";
@@ -464,6 +465,13 @@ TEST_F(Files, RefusedFilesChangeNothingAndSayWhyWithoutABeep) {
         {"order 0", Replaced(Mixed, "E-0001 1 -1", "E-0001 1 0")},
         {"first and last vertex coincide",
          Replaced(Mixed, Line3, "-2.5 1 -2.50000000000000E+0000 1.00000000000000E+0000")},
+        {"a vertex a million base lengths out",
+         Replaced(Mixed, " 2.50000000000000E-0001  5.00000000000000E-0001",
+                  " 2.50000000000000E-0001  1.00000000000001E+0006"),
+         false,
+         QStringLiteral("\n基線から遠すぎる点（基線の長さの 1,000,000 倍まで）か，大きすぎる値があります.")},
+        {"a world coordinate beyond a double", Replaced(Mixed, "1.50000000000000E+0000", "1.5E+0400"), false,
+         QStringLiteral("\n基線から遠すぎる点（基線の長さの 1,000,000 倍まで）か，大きすぎる値があります.")},
     };
     MakeWorkedOnWindow();
     const Snapshot Before = Take();
@@ -475,9 +483,9 @@ TEST_F(Files, RefusedFilesChangeNothingAndSayWhyWithoutABeep) {
         Dialogs.OpenNames = {Path};
         Window->SBloadClick();
         EXPECT_EQ(Take(), Before);
-        EXPECT_EQ(
-            Dialogs.Log,
-            (QStringList{QStringLiteral("open: ") + QFileInfo(Before.FileName).absolutePath(), Refused}));
+        EXPECT_EQ(Dialogs.Log,
+                  (QStringList{QStringLiteral("open: ") + QFileInfo(Before.FileName).absolutePath(),
+                               Refused + C.Why}));
     }
 }
 

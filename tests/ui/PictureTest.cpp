@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "GalleryFolder.h"
 #include "ImageView.h"
 #include "PlotSizeDialog.h"
 #include "ScriptedDialogs.h"
@@ -95,13 +96,37 @@ TEST_F(Picture, SavedFilesHoldWhatTheClipboardCopyHolds) {
 }
 
 TEST_F(Picture, TheDialogStartsInTheDocumentsAndThenWhereTheLastPictureWent) {
+    // Pre-filled with the generator's name, in the documents folder (home when there is none).
     Window->SavePictureClick(); // cancelled
-    const QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Documents);
+    EXPECT_EQ(Dialogs.Log.last(),
+              QStringLiteral("picture: ") + QDir(DocumentsFolder()).filePath("terdragon"));
     Dialogs.PictureNames = {Dir.filePath(QStringLiteral("a.png"))};
     Window->SavePictureClick();
     Window->SavePictureClick();
-    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Dir.path());
+    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Dir.filePath(QStringLiteral("terdragon")));
+    // A failed save's folder is not remembered; a generator without a file is called 曲線.
+    Dialogs.PictureNames = {Dir.filePath(QStringLiteral("missing/b.png"))};
+    Window->SavePictureClick();
+    Dialogs.Answers = {true};
+    Window->SBInitClick();
+    Window->SavePictureClick();
+    EXPECT_EQ(Dialogs.Log.last(), QStringLiteral("picture: ") + Dir.filePath(QStringLiteral("曲線")));
+}
+
+TEST_F(Picture, AFailedSaveSaysWhyInTheGeneratorSavesJapanese) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("box.svg")));
+    const std::pair<const char*, const char*> Cases[] = {
+        {"missing/a.svg", "保存先のフォルダがありません"},
+        {"box.svg", "同じ名前のフォルダがあります"},
+    };
+    for (const auto& [Target, Reason] : Cases) {
+        const QString Path = Dir.filePath(QString::fromUtf8(Target));
+        Dialogs.Log.clear();
+        Dialogs.PictureNames = {Path};
+        Window->SavePictureClick();
+        EXPECT_EQ(Dialogs.Log.last(), CannotSave + QDir::toNativeSeparators(Path) + QLatin1Char('\n') +
+                                          QString::fromUtf8(Reason));
+    }
 }
 
 // A plotter's file holds the whole curve at the width asked for, and the next one is offered the same;

@@ -44,6 +44,29 @@ class ViewMenuTest : public WindowTest {
     }
 };
 
+// Each item with a key shows it beside its caption: Qt writes an action's shortcut, a submenu's title
+// carries it after a tab.
+TEST_F(ViewMenuTest, EveryItemWithAKeyShowsIt) {
+    const std::pair<const char*, QKeySequence> Cases[] = {
+        {"曲線を重ねて表示", QKeySequence(Qt::Key_L)},
+        {"拡大に合わせて細部を描く", QKeySequence(Qt::Key_D)},
+        {"格子に合わせる", QKeySequence(Qt::Key_G)},
+        {"図を保存…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"曲線の情報…", QKeySequence(Qt::Key_I)},
+        {"キーとマウスの操作…", QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [Caption, Key] : Cases) {
+        QAction* Found = nullptr;
+        for (QAction* A : View()->actions())
+            if (A->text().section(QLatin1Char('\t'), 0, 0) == QString::fromUtf8(Caption))
+                Found = A;
+        ASSERT_NE(Found, nullptr) << Caption;
+        const QString Tab = Found->text().section(QLatin1Char('\t'), 1);
+        EXPECT_EQ(Tab.isEmpty() ? Found->shortcut() : QKeySequence(Tab, QKeySequence::NativeText), Key)
+            << Caption;
+    }
+}
+
 TEST_F(ViewMenuTest, OpensOnEmptyEditorSpaceButVerticesAndSegmentsKeepTheirMenus) {
     // Two segments: an inner vertex with its delete menu, and the first vertex with no menu at all.
     Reshape(*Window, [](Generator& G) { G.InsertPoint(0, FPoint(0.5L, 0.3L)); });
