@@ -55,6 +55,7 @@ void TMainform::SavePictureClick() {
         return;
     // The generator's name in the folder of the last saved picture, or in the documents (or home) folder.
     const QString Folder = QFileInfo(PictureFolder).isDir() ? PictureFolder : DocumentsFolder();
+    const QString& FileName = Doc.FileName();
     const QString Name = FileName.isEmpty() ? QStringLiteral("曲線") : QFileInfo(FileName).completeBaseName();
     const QString Chosen = Dialogs.SavePictureName(this, QDir(Folder).filePath(Name));
     if (Chosen.isEmpty())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GeneratorFileIO.h"
+#include "OutputFile.h"
 
 #include "StorageTestData.h"
 
@@ -217,7 +218,7 @@ TEST(SaveGeneratorFile, AFailureNamesItsCause) {
 
 // A write the system refuses part way (here the file size limit, as a full disk would) is named in the
 // system's words, not Qt's "Unknown error".
-TEST(SaveFileAtomically, AFailedWriteNamesTheSystemsCause) {
+TEST(SaveFileWithCause, AFailedWriteNamesTheSystemsCause) {
     QTemporaryDir Dir;
     rlimit Old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
@@ -226,7 +227,7 @@ TEST(SaveFileAtomically, AFailedWriteNamesTheSystemsCause) {
     Small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
     const std::optional<SaveFailure> Failure =
-        SaveFileAtomicallyWithCause(Dir.filePath(QStringLiteral("big.svg")), QByteArray(1 << 20, 'x'));
+        SaveFileWithCause(Dir.filePath(QStringLiteral("big.svg")), QByteArray(1 << 20, 'x'));
     setrlimit(RLIMIT_FSIZE, &Old);
     std::signal(SIGXFSZ, OldSignal);
     ASSERT_TRUE(Failure.has_value());
