@@ -38,6 +38,13 @@ QIODevice& OutputFile::Device() {
     return *File;
 }
 
+std::optional<SaveFailure> OutputFile::WriteAll(const QByteArray& Bytes) {
+    errno = 0;
+    if (File->write(Bytes) == Bytes.size())
+        return std::nullopt;
+    return FailureNow();
+}
+
 bool OutputFile::Failed() const {
     return File && File->error() != QFileDevice::NoError;
 }
@@ -84,6 +91,9 @@ std::optional<SaveFailure> SaveFileWithCause(const QString& Path, const QByteArr
     OutputFile File(Path);
     if (std::optional<SaveFailure> Failure = File.Open())
         return Failure;
-    File.Device().write(Bytes);
+    if (std::optional<SaveFailure> Failure = File.WriteAll(Bytes)) {
+        File.Cancel();
+        return Failure;
+    }
     return File.Commit();
 }

@@ -28,6 +28,9 @@ class OutputFile {
     std::optional<SaveFailure> Open();
     // The open file to write to.
     QIODevice& Device();
+    // Writes Bytes whole; the failure when the system took only part of them (a full disk or a file size
+    // limit part way, which Qt reports as a short write, not as an error).
+    std::optional<SaveFailure> WriteAll(const QByteArray& Bytes);
     // Puts what was written in place; the first failure of any write or of the commit itself. After a
     // failure a temporary file is removed and an existing regular file left as it was.
     std::optional<SaveFailure> Commit();
