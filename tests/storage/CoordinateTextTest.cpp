@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(ShortestCoordinate, ShowsTheShortestTextThatReadsBack) {
     const Lattice Triangular{LatticeKind::Triangular, 6};
     const struct {
         Real Value;
-        const char* Text;
+        std::string Text;
     } Cases[] = {
         {0, "0"},
         {0.5L, "0.5"},
@@ -114,7 +115,7 @@ TEST(ShortestCoordinate, ShowsTheShortestTextThatReadsBack) {
         {Triangular.PointAt({1, 1}).Y, "sqrt(3)/12"},
         {Triangular.PointAt({2, 3}).X, "7/12"},
         {1e-300L, "1e-300"},
-        {std::numeric_limits<Real>::max(), FormatCoordinate(std::numeric_limits<Real>::max()).c_str()},
+        {std::numeric_limits<Real>::max(), FormatCoordinate(std::numeric_limits<Real>::max())},
     };
     for (const auto& C : Cases) {
         const std::string Text = ShortestCoordinate(C.Value);
