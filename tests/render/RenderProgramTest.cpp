@@ -874,7 +874,13 @@ TEST_F(RenderProgram, AnUnusableRuntimeFolderLeavesStandardErrorClean) {
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// GCC says it builds with a sanitizer by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KURVILON_SANITIZED 1
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(KURVILON_SANITIZED)
 // Out of memory (the address space held small): a message that names what could not be made, status 1,
 // no output. A sanitizer reserves far more address space than any such limit, so this runs without one.
 TEST_F(RenderProgram, RunningOutOfMemoryIsSaid) {
