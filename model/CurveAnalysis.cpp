@@ -176,10 +176,14 @@ class ContactFinder {
                 Prefetch(&Pieces[Sorted[Fetched].Q]);
             // A bucket lists its pieces in curve order. Once two pieces overlap, pairs that end later
             // cannot change the answer, which keeps curves that retrace themselves many times quick.
-            for (std::uint32_t P = BucketStart[B]; P < End && !BeyondOverlap(Sorted[P].Q); ++P)
+            for (std::uint32_t P = BucketStart[B]; P < End && !BeyondOverlap(Sorted[P].Q); ++P) {
+                // A crowded bucket is quadratic: a window that goes must not wait for it to finish.
+                if (Stop && Stop->load(std::memory_order_relaxed))
+                    return {};
                 for (std::uint32_t Q = P + 1; Q < End && !BeyondOverlap(Sorted[Q].Q); ++Q)
                     if (Sorted[P].Cell == Sorted[Q].Cell && Sorted[Q].Q > Sorted[P].Q + 1)
                         TestPair(Sorted[P], Sorted[Q]);
+            }
         }
         ContactReport Report;
         for (int K = static_cast<int>(Best.size()) - 1; K >= 0; --K)
