@@ -158,8 +158,9 @@ TEST_F(PlotterTools, GcodeInterpreterFindsTheCurveAtItsSize) {
         const bool Drawing = F[0] == "G1";
         const bool Travel = F[1] != F[4] || F[2] != F[5];
         // The pen is down (Z 0) exactly while drawing, up for every travel in x or y.
-        if (Drawing || Travel)
+        if (Drawing || Travel) {
             EXPECT_EQ(Z, Drawing ? 0 : 5) << Line.toStdString();
+        }
         if (!Drawing)
             continue;
         ++Drawn;
