@@ -5,6 +5,8 @@
 #include "CurveStyle.h"
 #include "LivePicture.h"
 
+#include <algorithm>
+
 void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) {
     if (Line.Count < 1)
         return;
@@ -15,9 +17,11 @@ void Draw(const Tpolyline& Line, Canvas& C, const Viewport& View, bool AutoFit) 
 
 namespace {
 // An empty picture for the curve, with room reserved for its runs.
-RecordingCanvas NewCurvePicture(const Tpolyline& Line, const Viewport& View) {
+RecordingCanvas NewCurvePicture(CurveLines Lines, const Viewport& View) {
     RecordingCanvas Meta(MetaWidth, View.MetaHeight, static_cast<double>(View.MetaRatio));
-    const std::size_t N = Line.Count < 0 ? 0 : static_cast<std::size_t>(Line.Count) + 1;
+    std::size_t N = 0;
+    for (const Tpolyline* Line : Lines)
+        N += Line->Count < 0 ? 0 : static_cast<std::size_t>(Line->Count) + 1;
     const std::size_t Runs = N / (MaxRunPoints - 1) + 1;
     Meta.Reserve(Runs + 1, N + Runs + 2);
     return Meta;
@@ -35,26 +39,52 @@ bool Styled(const CurvePaint* Paint) {
     return Paint && !Paint->Style.Plain();
 }
 
-void PaintCurvePicture(Canvas& C, const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
+// The box that holds every line.
+CurveBounds BoundsOf(CurveLines Lines) {
+    CurveBounds All = CurveBounds::Of(*Lines[0]);
+    for (const Tpolyline* Line : Lines.subspan(1)) {
+        if (Line->Count < 0)
+            continue;
+        All.Count = std::max<std::int64_t>(All.Count, Line->Count);
+        Tpolyline::Widen(FPoint(Line->MinX, Line->MinY), All.MinX, All.MaxX, All.MinY, All.MaxY);
+        Tpolyline::Widen(FPoint(Line->MaxX, Line->MaxY), All.MinX, All.MaxX, All.MinY, All.MaxY);
+    }
+    return All;
+}
+
+void PaintCurvePicture(Canvas& C, CurveLines Lines, const Viewport& View, const CurveSettings& Settings,
                        const CurvePaint* Paint) {
     PaintBackground(C, View, Settings);
-    if (!Styled(Paint) || Line.Count < 1) {
+    const Tpolyline& Line = *Lines[0];
+    if (!Styled(Paint) || (Lines.size() == 1 && Line.Count < 1)) {
         Draw(Line, C, View, Settings.AutoFit);
         return;
     }
-    const std::span<const TFPoint> Points(Line.Pts.data(), static_cast<std::size_t>(Line.Count) + 1);
-    DrawStyled(C, View, Settings.AutoFit, CurveBounds::Of(Line), *Paint,
-               [&](CurveSink& Sink) { return Sink.Take(Points); });
+    // Every arm from the one line, unless the arms come as lines of their own.
+    std::size_t Arm = 0;
+    DrawStyled(C, View, Settings.AutoFit, BoundsOf(Lines), *Paint, [&](CurveSink& Sink) {
+        const Tpolyline& L = *Lines[std::min(Arm++, Lines.size() - 1)];
+        return L.Count < 1 ||
+               Sink.Take(std::span<const TFPoint>(L.Pts.data(), static_cast<std::size_t>(L.Count) + 1));
+    });
 }
 } // namespace
 
 bool PaintStreamedCurve(Canvas& C, const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
                         const CurveSettings& Settings, const CurvePaint* Paint) {
+    return PaintStreamedCurve(C, std::span<const CurveSource>(&Source, 1), Box, View, Settings, Paint);
+}
+
+bool PaintStreamedCurve(Canvas& C, std::span<const CurveSource> Sources, const CurveBounds& Box,
+                        const Viewport& View, const CurveSettings& Settings, const CurvePaint* Paint) {
     PaintBackground(C, View, Settings);
+    const CurveSource& Source = Sources[0];
     if (Styled(Paint)) {
         bool Complete = true;
-        DrawStyled(C, View, Settings.AutoFit, Box, *Paint,
-                   [&](CurveSink& Sink) { return Complete = Source(Sink); });
+        std::size_t Arm = 0;
+        DrawStyled(C, View, Settings.AutoFit, Box, *Paint, [&](CurveSink& Sink) {
+            return Complete = Sources[std::min(Arm++, Sources.size() - 1)](Sink);
+        });
         return Complete;
     }
     CurveDrawer Drawer(C, View, Settings.AutoFit, Box);
@@ -66,25 +96,44 @@ bool PaintStreamedCurve(Canvas& C, const CurveSource& Source, const CurveBounds&
 QImage DrawStreamedCurveImage(const CurveSource& Source, const CurveBounds& Box, const Viewport& View,
                               const CurveSettings& Settings, QSize Size, int Threads,
                               const CurvePaint* Paint) {
+    return DrawStreamedCurveImage(std::span<const CurveSource>(&Source, 1), Box, View, Settings, Size,
+                                  Threads, Paint);
+}
+
+QImage DrawStreamedCurveImage(std::span<const CurveSource> Sources, const CurveBounds& Box,
+                              const Viewport& View, const CurveSettings& Settings, QSize Size, int Threads,
+                              const CurvePaint* Paint) {
     RecordingCanvas Picture(MetaWidth, View.MetaHeight);
     LivePicture Live(Picture, Size, Threads, false);
-    PaintStreamedCurve(Live, Source, Box, View, Settings, Paint);
+    PaintStreamedCurve(Live, Sources, Box, View, Settings, Paint);
     return Live.TakeImage();
 }
 
 RecordingCanvas DrawCurvePicture(const Tpolyline& Line, const Viewport& View, const CurveSettings& Settings,
                                  const CurvePaint* Paint) {
-    RecordingCanvas Meta = NewCurvePicture(Line, View);
-    PaintCurvePicture(Meta, Line, View, Settings, Paint);
+    const Tpolyline* Lines[] = {&Line};
+    return DrawCurvePicture(Lines, View, Settings, Paint);
+}
+
+RecordingCanvas DrawCurvePicture(CurveLines Lines, const Viewport& View, const CurveSettings& Settings,
+                                 const CurvePaint* Paint) {
+    RecordingCanvas Meta = NewCurvePicture(Lines, View);
+    PaintCurvePicture(Meta, Lines, View, Settings, Paint);
     return Meta;
 }
 
 CurveDrawing DrawCurvePictureAndImage(const Tpolyline& Line, const Viewport& View,
                                       const CurveSettings& Settings, QSize Size, int Threads,
                                       const CurvePaint* Paint) {
-    CurveDrawing Out{NewCurvePicture(Line, View), QImage()};
+    const Tpolyline* Lines[] = {&Line};
+    return DrawCurvePictureAndImage(Lines, View, Settings, Size, Threads, Paint);
+}
+
+CurveDrawing DrawCurvePictureAndImage(CurveLines Lines, const Viewport& View, const CurveSettings& Settings,
+                                      QSize Size, int Threads, const CurvePaint* Paint) {
+    CurveDrawing Out{NewCurvePicture(Lines, View), QImage()};
     LivePicture Live(Out.Picture, Size, Threads);
-    PaintCurvePicture(Live, Line, View, Settings, Paint);
+    PaintCurvePicture(Live, Lines, View, Settings, Paint);
     Out.Image = Live.TakeImage();
     return Out;
 }

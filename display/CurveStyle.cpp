@@ -62,7 +62,7 @@ TFPoint TurnAbout(const TFPoint& O, Real Cos, Real Sin, const TFPoint& P) {
 
 CurveBounds ArmsBounds(const CurveBounds& Box, const CurvePaint& Paint) {
     const int Arms = Paint.Style.Arms;
-    if (Arms <= 1 || Box.Count < 0)
+    if (Arms <= 1 || Box.Count < 0 || Paint.ArmsTurned)
         return Box;
     CurveBounds All;
     All.Count = Box.Count;
@@ -81,7 +81,7 @@ CurveStyler::CurveStyler(const CurvePaint& Paint, int Arm, StyledSink& Out)
     if (static_cast<std::size_t>(Arm) < Paint.Runs.size())
         Runs = &Paint.Runs[static_cast<std::size_t>(Arm)];
     NextStart = StartOf(0);
-    if (Arm != 0) {
+    if (Arm != 0 && !Paint.ArmsTurned) {
         const Real Angle = 2 * std::numbers::pi_v<Real> * Arm / Paint.Style.Arms;
         Cos = std::cos(Angle);
         Sin = std::sin(Angle);

@@ -51,6 +51,8 @@ struct CurvePaint {
     CurveStyle Style;
     TFPoint Origin{};
     std::vector<std::vector<ColourRun>> Runs; // per arm; empty in one colour
+    // Each arm's points come turned already (a detailed picture walks each arm on its own).
+    bool ArmsTurned = false;
 };
 
 // The paint of Gen's curve at Depth (the pieces a stored or streamed curve of that depth holds).

@@ -265,6 +265,32 @@ void EnterExactly(const CopyFrames& F, DeepView& V, BigPoint U, int Bits, int Im
     V.Settle(F, ImageW, ImageH);
 }
 
+// The world point at the view's centre, times 2^Bits: the centre carried up the address in fixed point.
+BigPoint WorldCentre(const CopyFrames& F, const DeepView& V, int Bits) {
+    BigPoint U{FixedOf(V.Centre.X, Bits), FixedOf(V.Centre.Y, Bits)};
+    for (std::size_t Level = V.Address.size(); Level-- > 0;) {
+        Placement P{F.Start, F.Base, F.TopKind};
+        if (Level > 0) {
+            const int K = V.Address[Level - 1].Kind;
+            const int Child = V.Address[Level].Child;
+            P = {F.Q[K][Child], F.Step(K, Child), F.Child[K][Child]};
+        }
+        const Big DX = FixedOf(P.Step.X, StepBits), DY = FixedOf(P.Step.Y, StepBits);
+        BigPoint Up{FixedOf(P.Start.X, Bits) + ((DX * U.X - DY * U.Y) >> StepBits),
+                    FixedOf(P.Start.Y, Bits) + ((DY * U.X + DX * U.Y) >> StepBits)};
+        U = std::move(Up);
+    }
+    return U;
+}
+
+// Twice the cosine and sine of Twelfths / 12 of a whole turn as P + Q * sqrt(3).
+struct TwiceTrig {
+    int CosP, CosQ, SinP, SinQ;
+};
+constexpr TwiceTrig Twelfths[12] = {{2, 0, 0, 0},   {0, 1, 1, 0},  {1, 0, 0, 1},  {0, 0, 2, 0},
+                                    {-1, 0, 0, 1},  {0, -1, 1, 0}, {-2, 0, 0, 0}, {0, -1, -1, 0},
+                                    {-1, 0, 0, -1}, {0, 0, -2, 0}, {1, 0, 0, -1}, {0, 1, -1, 0}};
+
 int BitsFor(const DeepView& V) {
     return static_cast<int>(std::max<std::int64_t>(0, V.ScaleExponent() + std::ilogb(V.BaseScale))) +
            GuardBits + 64;
@@ -343,6 +369,26 @@ std::optional<DeepView> DeepView::About(const CopyFrames& Frames, const Viewport
     if (!BX || !BY)
         return std::nullopt;
     EnterExactly(Frames, View, BigPoint{std::move(*BX), std::move(*BY)}, Bits, ImageW, ImageH);
+    return View;
+}
+
+DeepView DeepView::TurnedBack(const CopyFrames& Frames, int Arm, int Arms, int ImageW, int ImageH) const {
+    if (Arms < 1 || 12 % Arms != 0 || Arm % Arms == 0 || BaseScale == 0)
+        return *this;
+    const int Bits = BitsFor(*this);
+    const BigPoint W = WorldCentre(Frames, *this, Bits);
+    // Turned back: by -Arm / Arms of a turn about the first point, in Bits-bit fixed point throughout, so
+    // that a third or a sixth of a turn, whose sine is irrational, is as exact as the centre.
+    const TwiceTrig& T = Twelfths[((Arms - Arm % Arms) * (12 / Arms)) % 12];
+    const Big One = Big(1) << Bits;
+    const Big Root3 = boost::multiprecision::sqrt(Big(3) << (2 * Bits));
+    const Big Cos = (T.CosP * One + T.CosQ * Root3) / 2, Sin = (T.SinP * One + T.SinQ * Root3) / 2;
+    const Big OX = FixedOf(Frames.Start.X, Bits), OY = FixedOf(Frames.Start.Y, Bits);
+    const Big DX = W.X - OX, DY = W.Y - OY;
+    BigPoint Turned{OX + ((Cos * DX - Sin * DY) >> Bits), OY + ((Sin * DX + Cos * DY) >> Bits)};
+    DeepView View = *this;
+    View.Address.clear();
+    EnterExactly(Frames, View, std::move(Turned), Bits, ImageW, ImageH);
     return View;
 }
 

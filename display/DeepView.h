@@ -65,6 +65,10 @@ class DeepView {
     // Whether Text is a decimal About takes: [+-]digits[.digits][e[+-]digits], a digit beside the point, at
     // most five digits of exponent.
     static bool IsDecimal(std::string_view Text);
+    // The view of the curve that, turned by Arm / Arms of a whole turn about the curve's first point, shows
+    // what this view shows of the curve so turned (an arm): its centre is this one's turned back, found
+    // to every bit the zoom needs. Arms divides 12.
+    DeepView TurnedBack(const CopyFrames& Frames, int Arm, int Arms, int ImageW, int ImageH) const;
     // The same about a DeepCenter, with V's scale and origin.
     static DeepView About(const CopyFrames& Frames, const Viewport& V, const DeepCenter& Centre, int ImageW,
                           int ImageH);

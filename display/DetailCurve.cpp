@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -30,6 +31,10 @@ constexpr int PointOutOfView = -2;
 struct PlanStep {
     RealPoint A, B;
     int Kind;
+    // The copy's level and the piece of the curve at the colours' depth its first piece lies in; for a point,
+    // the piece that ends there.
+    int Level = 0;
+    Real First = 0;
 };
 
 // Copies shorter than 2^this pixels go to the walk in Real: their vertices' rounding stays below 2^-15 of
@@ -48,7 +53,11 @@ constexpr std::int64_t ClockEvery = 4096;
 // picture's budget of pieces and time.
 template <class Fn> class BudgetedSink {
   public:
-    BudgetedSink(DetailProgress& Progress, const Fn& Out) : Progress(Progress), Out(Out) {}
+    BudgetedSink(DetailProgress& Progress, Fn& Out) : Progress(Progress), Out(Out) {}
+
+    // Only for a sink that colours the pieces (see CullingWalk).
+    void Counted(Real Piece) requires requires(Fn& F) { F.Counted(Piece); }
+    { Out.Counted(Piece); }
 
     // Pieces out of view are bounded by the copies placed, each of which has at most 20.
     bool Piece(const RealPoint& P, bool InView) {
@@ -91,7 +100,7 @@ template <class Fn> class BudgetedSink {
 
   private:
     DetailProgress& Progress;
-    const Fn& Out;
+    Fn& Out;
 };
 
 // World units per pixel of the fitted picture: the scale Draw gives the plain curve's bounding box.
@@ -110,13 +119,47 @@ Real FittedPixel(const CurveBounds& Fitted, const Viewport& View) {
     return 1 / (PerUnit * FitFill);
 }
 
+// An arm's turn (see DetailArm): its points come from a walk of the curve in the view turned back, and are
+// turned forward about the view's centre as they are stored.
+struct Turning {
+    Real Cos = 1, Sin = 0;
+    bool Turns = false;
+
+    Turning() = default;
+    explicit Turning(const DetailArm* Arm) {
+        if (!Arm || Arm->Arms <= 1 || Arm->Arm % Arm->Arms == 0)
+            return;
+        const Real Angle = 2 * std::numbers::pi_v<Real> * Arm->Arm / Arm->Arms;
+        Cos = std::cos(Angle);
+        Sin = std::sin(Angle);
+        Turns = true;
+    }
+    RealPoint operator()(RealPoint P) const {
+        return Turns ? RealPoint{Cos * P.X - Sin * P.Y, Sin * P.X + Cos * P.Y} : P;
+    }
+    // The box that holds Box turned back.
+    CullingBox Back(const CullingBox& Box) const {
+        if (!Turns)
+            return Box;
+        CullingBox Held{std::numeric_limits<Real>::infinity(), -std::numeric_limits<Real>::infinity(),
+                        std::numeric_limits<Real>::infinity(), -std::numeric_limits<Real>::infinity()};
+        for (const Real X : {Box.XLo, Box.XHi})
+            for (const Real Y : {Box.YLo, Box.YHi}) {
+                const Real TX = Cos * X + Sin * Y, TY = Cos * Y - Sin * X;
+                Held = {std::min(Held.XLo, TX), std::max(Held.XHi, TX), std::min(Held.YLo, TY),
+                        std::max(Held.YHi, TY)};
+            }
+        return Held;
+    }
+};
+
 // Keeps a walk's points in the store, with every run of pieces out of view replaced by a way around the
 // view's box: out to a circle about it, along the circle in steps it cannot cut, and back. What is drawn
 // is the same (nothing of such a run reaches the box), but a view deep inside the curve, whose copies
 // above it leave thousands of pieces all around, keeps its store for the pieces in view.
 template <class Store> class StoringSink {
   public:
-    StoringSink(Store& Line, const CullingBox& Box) : Line(Line) {
+    StoringSink(Store& Line, const CullingBox& Box, const Turning& Turn = {}) : Line(Line), Turn(Turn) {
         const Real X = std::max(std::fabs(Box.XLo), std::fabs(Box.XHi));
         const Real Y = std::max(std::fabs(Box.YLo), std::fabs(Box.YHi));
         Around = 4 * std::hypot(X, Y);
@@ -125,8 +168,12 @@ template <class Store> class StoringSink {
 
     bool Start(RealPoint P) {
         Last = P;
-        return Line.Add(FPoint(P.X, P.Y));
+        return Add(FPoint(P.X, P.Y));
     }
+
+    // From now on Runs gets where the colour of the pieces in view changes, as SetColour gives it.
+    void KeepColours(std::vector<ColourRun>& Runs) { Drawn = &Runs; }
+    void SetColour(TColor C) { Colour = C; }
 
     bool operator()(Real X, Real Y, bool InView) {
         if (!InView && Compress) {
@@ -138,8 +185,11 @@ template <class Store> class StoringSink {
         }
         if (!Finish())
             return false;
+        // The piece ending at this point is the one after the points stored so far.
+        if (Drawn && (Drawn->empty() || Drawn->back().Colour != Colour))
+            Drawn->push_back({static_cast<Real>(Stored - 1), Colour});
         Last = {X, Y};
-        return Line.Add(FPoint(X, Y));
+        return Add(FPoint(X, Y));
     }
 
     // Stores the run of pieces out of view now going on.
@@ -159,15 +209,27 @@ template <class Store> class StoringSink {
         const auto OnCircle = [&](Real Angle) {
             return FPoint(Around * std::cos(Angle), Around * std::sin(Angle));
         };
-        bool Going = Line.Add(OnCircle(From));
+        bool Going = Add(OnCircle(From));
         for (int S = 1; S <= Steps && Going; ++S)
-            Going = Line.Add(OnCircle(From + Turn * S / Steps));
+            Going = Add(OnCircle(From + Turn * S / Steps));
         Last = RunEnd;
-        return Going && Line.Add(FPoint(RunEnd.X, RunEnd.Y));
+        return Going && Add(FPoint(RunEnd.X, RunEnd.Y));
     }
 
   private:
+    bool Add(const TFPoint& P) {
+        ++Stored;
+        if (!Turn.Turns)
+            return Line.Add(P);
+        const RealPoint T = Turn(RealPoint{P.X, P.Y});
+        return Line.Add(FPoint(T.X, T.Y));
+    }
+
     Store& Line;
+    Turning Turn;
+    std::int64_t Stored = 0;
+    std::vector<ColourRun>* Drawn = nullptr;
+    TColor Colour = 0;
     Real Around = 0;
     bool Compress = false;
     bool InRun = false;
@@ -181,24 +243,42 @@ template <class Store> class StoringSink {
 // view about a vertex sees the copies on both sides of it meet there at any depth.
 class DeepPlanner {
   public:
+    // Pieces are counted in the curve at ColourDepth, whose pieces Counter counts.
     DeepPlanner(const CopyFrames& Frames, const CullingBox& Box, Real Log2Scale, std::vector<PlanStep>& Plan,
-                DetailProgress& Progress)
+                DetailProgress& Progress, const PieceCounter& Counter, int ColourDepth)
         : F(Frames), N(Frames.N), Bound(*Frames.Bound * (1 + DiscSlack)), Box(Box), Log2Scale(Log2Scale),
-          FarRadius(std::exp2(FarLog2 - Log2Scale)), Plan(Plan), Progress(Progress) {}
+          FarRadius(std::exp2(FarLog2 - Log2Scale)), Plan(Plan), Progress(Progress), Counter(Counter),
+          ColourDepth(ColourDepth) {}
+
+    // Where a copy lies in the curve: its level, and the piece of the curve at the colours' depth its first
+    // piece lies in.
+    struct Where {
+        int Level = 0;
+        Real First = 0;
+    };
+    // Where segment Child of the copy of Kind at W lies.
+    Where ChildOf(const Where& W, int Kind, int Child) const {
+        const int Levels = ColourDepth - W.Level - 1;
+        if (Levels < 0)
+            return {W.Level + 1, W.First};
+        return {W.Level + 1, W.First + Counter.Before(Child, Levels, [&](int k) {
+                    return F.Child[Kind][k] != ExpansionTables::PlainKind;
+                })};
+    }
 
     // The point the curve starts at, A times 2^Exp.
     RealPoint StartAt(RealPoint A, std::int64_t Exp) const { return Near(A, Exp); }
 
     // The copy of Kind on A-B (times 2^Exp) and all in it, in order, without A; false when the work ran out.
-    bool Copy(RealPoint A, RealPoint B, std::int64_t Exp, int Kind) {
+    bool Copy(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
         const std::size_t Base = Levels.size();
-        switch (Visit(A, B, Exp, Kind)) {
+        switch (Visit(A, B, Exp, Kind, At)) {
         case CopyStep::Stop:
             return false;
         case CopyStep::Done:
             return true;
         case CopyStep::Expand:
-            Push(A, B, Exp, Kind);
+            Push(A, B, Exp, Kind, At);
         }
         while (Levels.size() > Base) {
             Level& L = Levels.back();
@@ -211,18 +291,19 @@ class DeepPlanner {
             const RealPoint* P = &Vertices[Vertices.size() - static_cast<std::size_t>(N + 1)];
             const std::int64_t E = L.Exp;
             const int C = F.Child[L.Kind][i];
+            const Where CW = ChildOf(L.At, L.Kind, i);
             if (C == ExpansionTables::PlainKind) {
-                Segment(P[i], P[i + 1], E, true);
+                Segment(P[i], P[i + 1], E, true, CW);
                 continue;
             }
             RealPoint CA = P[i], CB = P[i + 1];
             std::int64_t CE = E;
             Rescale(CA, CB, CE);
-            const CopyStep Step = Visit(CA, CB, CE, C);
+            const CopyStep Step = Visit(CA, CB, CE, C, CW);
             if (Step == CopyStep::Stop)
                 return false;
             if (Step == CopyStep::Expand)
-                Push(CA, CB, CE, C);
+                Push(CA, CB, CE, C, CW);
         }
         return true;
     }
@@ -236,16 +317,17 @@ class DeepPlanner {
         P[N] = B;
     }
 
-    // Segment Child of the copy of Kind whose vertices are P (times 2^Exp).
-    bool Child(const RealPoint* P, std::int64_t Exp, int Kind, int Child) {
+    // Segment Child of the copy of Kind at At whose vertices are P (times 2^Exp).
+    bool Child(const RealPoint* P, std::int64_t Exp, int Kind, int Child, const Where& At) {
         const int C = F.Child[Kind][Child];
+        const Where CW = ChildOf(At, Kind, Child);
         if (C == ExpansionTables::PlainKind) {
-            Segment(P[Child], P[Child + 1], Exp, true);
+            Segment(P[Child], P[Child + 1], Exp, true, CW);
             return true;
         }
         RealPoint A = P[Child], B = P[Child + 1];
         Rescale(A, B, Exp);
-        return Copy(A, B, Exp, C);
+        return Copy(A, B, Exp, C, CW);
     }
 
   private:
@@ -253,6 +335,7 @@ class DeepPlanner {
         std::int64_t Exp;
         int Kind;
         int Next;
+        Where At;
     };
 
     // Keeps a copy's length near 1, by powers of 2 only.
@@ -265,8 +348,8 @@ class DeepPlanner {
         Exp += E;
     }
 
-    void Push(RealPoint A, RealPoint B, std::int64_t Exp, int Kind) {
-        Levels.push_back(Level{Exp, Kind, 0});
+    void Push(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
+        Levels.push_back(Level{Exp, Kind, 0, At});
         Vertices.resize(Vertices.size() + static_cast<std::size_t>(N + 1));
         Place(A, B, Kind, &Vertices[Vertices.size() - static_cast<std::size_t>(N + 1)]);
     }
@@ -278,10 +361,10 @@ class DeepPlanner {
         return M != 0 && static_cast<Real>(std::ilogb(M) + Exp) + Log2Scale >= Log2;
     }
 
-    CopyStep Visit(RealPoint A, RealPoint B, std::int64_t Exp, int Kind) {
+    CopyStep Visit(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
         const RealPoint D = B - A;
         if (!Beyond(D, Exp, HandoffLog2)) {
-            Plan.push_back(PlanStep{Ldexp(A, Exp), Ldexp(B, Exp), Kind});
+            Plan.push_back(PlanStep{Ldexp(A, Exp), Ldexp(B, Exp), Kind, At.Level, At.First});
             return CopyStep::Done;
         }
         const RealPoint M = (A + B) * 0.5L;
@@ -290,7 +373,7 @@ class DeepPlanner {
         const Real Dx = M.X < Lo.X ? Lo.X - M.X : M.X > Hi.X ? M.X - Hi.X : 0;
         const Real Dy = M.Y < Lo.Y ? Lo.Y - M.Y : M.Y > Hi.Y ? M.Y - Hi.Y : 0;
         if (Dx * Dx + Dy * Dy > Bound * Bound * (D.X * D.X + D.Y * D.Y)) {
-            Segment(A, B, Exp, false);
+            Segment(A, B, Exp, false, At);
             return CopyStep::Done;
         }
         if (++Progress.Placed > Progress.Budget.Pieces * PlacingsPerPiece + Progress.ExtraPlacings) {
@@ -309,18 +392,18 @@ class DeepPlanner {
 
     // A point of the plan. Of a run of points out of view only the last counts (a walk stores the run as a
     // way around the view from the point before it), so it takes the place of the one before.
-    void Point(RealPoint B, int Kind) {
+    void Point(RealPoint B, int Kind, Real First) {
         if (Kind == PointOutOfView && !Plan.empty() && Plan.back().Kind == PointOutOfView)
             Plan.back().B = B;
         else
-            Plan.push_back(PlanStep{{}, B, Kind});
+            Plan.push_back(PlanStep{{}, B, Kind, 0, First});
     }
 
     // The straight piece A-B (times 2^Exp), with the part of it within 2^FarLog2 pixels kept exactly.
-    void Segment(RealPoint A, RealPoint B, std::int64_t Exp, bool InView) {
+    void Segment(RealPoint A, RealPoint B, std::int64_t Exp, bool InView, const Where& At) {
         const int Kind = InView ? PointInView : PointOutOfView;
         if (!Beyond(A, Exp, FarLog2) && !Beyond(B, Exp, FarLog2)) {
-            Point(Ldexp(B, Exp), Kind);
+            Point(Ldexp(B, Exp), Kind, At.First);
             return;
         }
         // log2 of the near square's half side, in units of 2^Exp
@@ -340,11 +423,11 @@ class DeepPlanner {
         };
         if (Clip(-D.X, A.X + R) && Clip(D.X, R - A.X) && Clip(-D.Y, A.Y + R) && Clip(D.Y, R - A.Y)) {
             if (T0 > 0)
-                Point(Ldexp(A + D * T0, Exp), PointOutOfView);
-            Point(Ldexp(A + D * T1, Exp), Kind);
+                Point(Ldexp(A + D * T0, Exp), PointOutOfView, At.First);
+            Point(Ldexp(A + D * T1, Exp), Kind, At.First);
         }
         if (T1 < 1 || T0 > T1)
-            Point(Near(B, Exp), PointOutOfView);
+            Point(Near(B, Exp), PointOutOfView, At.First);
     }
 
     const CopyFrames& F;
@@ -355,6 +438,8 @@ class DeepPlanner {
     Real FarRadius; // 2^FarLog2 pixels in view units
     std::vector<PlanStep>& Plan;
     DetailProgress& Progress;
+    const PieceCounter& Counter;
+    int ColourDepth;
     std::vector<Level> Levels;
     std::vector<RealPoint> Vertices;
 };
@@ -407,9 +492,11 @@ struct DetailSetup {
     std::int64_t ExtraPlacings = 0;
 };
 
+// The plan counts pieces in Counter's curve at ColourDepth (0: no colours, nothing counted).
 std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes, const DeepView& Deep,
                                  const CurveSettings& Settings, const CurveBounds& Fitted,
-                                 const DetailBudget& Budget) {
+                                 const DetailBudget& Budget, const PieceCounter& Counter, int ColourDepth,
+                                 const Turning& Turn) {
     const Real Scale = Deep.ScaleMantissa(); // pixels per view unit
     if (!Frames.Bound || !(Scale > 0 && std::isfinite(Scale)) || Sizes.MetaRatio <= 0)
         return std::nullopt;
@@ -427,8 +514,8 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
         const Real W = MetaWidth / Sizes.MetaRatio;
         const Real H = Sizes.MetaHeight / Sizes.MetaRatio;
         const Real Reach = Settings.PenWidthItem * PenUnitsPerItem / Sizes.MetaRatio / 2 + EdgePixels;
-        S.Seen = DetailView{{(-Reach - Deep.OrgX) / Scale, (W + Reach - Deep.OrgX) / Scale,
-                             (Deep.OrgY - H - Reach) / Scale, (Deep.OrgY + Reach) / Scale},
+        S.Seen = DetailView{Turn.Back({(-Reach - Deep.OrgX) / Scale, (W + Reach - Deep.OrgX) / Scale,
+                                       (Deep.OrgY - H - Reach) / Scale, (Deep.OrgY + Reach) / Scale}),
                             1 / Scale};
     }
 
@@ -441,15 +528,18 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
     std::vector<PlanStep>& Plan = S.Plan;
     RealPoint& First = S.First;
     // The pixels per view unit, as the pieces' length gives them (a fitted picture has a scale of its own).
-    DeepPlanner Planner(Frames, S.Seen.Box, -std::log2(S.Seen.Pixel), Plan, Progress);
+    DeepPlanner Planner(Frames, S.Seen.Box, -std::log2(S.Seen.Pixel), Plan, Progress, Counter, ColourDepth);
     if (Deep.Address.empty()) {
         const RealPoint A = Frames.Start - Deep.Centre, B = Frames.Start + Frames.Base - Deep.Centre;
         First = Planner.StartAt(A, Deep.ScaleExponent());
-        Planner.Copy(A, B, Deep.ScaleExponent(), Frames.TopKind);
+        Planner.Copy(A, B, Deep.ScaleExponent(), Frames.TopKind, {});
     } else {
         const std::vector<PathEnd> Ends = PathEnds(Frames, Deep);
         First = Planner.StartAt(Ends[0].A, Ends[0].Exp);
         const std::size_t L = Ends.size();
+        std::vector<DeepPlanner::Where> At(L);
+        for (std::size_t l = 0; l + 1 < L; ++l)
+            At[l + 1] = Planner.ChildOf(At[l], Deep.Address[l].Kind, Deep.Address[l + 1].Child);
         std::array<RealPoint, GeneratorSlots> P;
         // The copies on the way: those before the way down, the view's copy, those after it.
         const auto Around = [&](std::size_t l, bool Before) {
@@ -459,15 +549,15 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
             P[static_cast<std::size_t>(k)] = Ldexp(Ends[l + 1].A, Ends[l + 1].Exp - Ends[l].Exp);
             P[static_cast<std::size_t>(k) + 1] = Ldexp(Ends[l + 1].B, Ends[l + 1].Exp - Ends[l].Exp);
             for (int i = Before ? 0 : k + 1; i < (Before ? k : Frames.N); ++i)
-                if (!Planner.Child(P.data(), Ends[l].Exp, K, i))
+                if (!Planner.Child(P.data(), Ends[l].Exp, K, i, At[l]))
                     return false;
             return true;
         };
         bool Going = true;
         for (std::size_t l = 0; Going && l + 1 < L; ++l)
             Going = Around(l, true);
-        Going =
-            Going && Planner.Copy(Ends[L - 1].A, Ends[L - 1].B, Ends[L - 1].Exp, Deep.Address[L - 1].Kind);
+        Going = Going && Planner.Copy(Ends[L - 1].A, Ends[L - 1].B, Ends[L - 1].Exp, Deep.Address[L - 1].Kind,
+                                      At[L - 1]);
         for (std::size_t l = L - 1; Going && l-- > 0;)
             Going = Around(l, false);
     }
@@ -478,21 +568,104 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
     return S;
 }
 
+// Tells a StoringSink the colour of each piece in view from its place in the curve at the colours' depth,
+// counted from where the plan's step being walked starts (StartAt). The pieces come in curve order, so the
+// runs are passed once.
+template <class Store> class ColouringSink {
+  public:
+    ColouringSink(StoringSink<Store>& To, const std::vector<ColourRun>& Runs) : To(To), Runs(Runs) {}
+
+    void StartAt(Real First) { Base = First; }
+    void Counted(Real Piece) {
+        while (Run + 1 < Runs.size() && Runs[Run + 1].First <= Base + Piece)
+            ++Run;
+        To.SetColour(Runs[Run].Colour);
+    }
+    bool operator()(Real X, Real Y, bool InView) { return To(X, Y, InView); }
+
+  private:
+    StoringSink<Store>& To;
+    const std::vector<ColourRun>& Runs;
+    std::size_t Run = 0;
+    Real Base = 0;
+};
+
+// Walks the plan's copies in Real down to Pixel, the points going to Out within Progress's budget; false
+// when the walk was stopped. A ColouringSink is told where each step lies in the curve at ColourDepth.
+template <class Fn>
+bool WalkPlan(const DetailSetup& S, const Generator& Gen, const ExpansionTables& Tables, Real Bound,
+              Real Pixel, DetailProgress& Progress, Fn& Out, int ColourDepth) {
+    BudgetedSink Budgeted(Progress, Out);
+    CullingWalk<Real, decltype(Budgeted)> Fine(Gen, Tables, Bound, S.Seen.Box, Pixel, Progress.Budget.Levels,
+                                               Budgeted);
+    for (const PlanStep& P : S.Plan) {
+        if constexpr (requires { Out.StartAt(Real{}); }) {
+            Out.StartAt(P.First);
+            if (P.Kind < 0)
+                Out.Counted(0);
+            else
+                Fine.CountPiecesAt(ColourDepth - P.Level);
+        }
+        const bool Going = P.Kind < 0 ? Budgeted.Piece(P.B, P.Kind == PointInView)
+                                      : Fine.Segment(P.A, P.B, P.A, P.B, P.Kind, 0);
+        if (!Going)
+            return false;
+    }
+    return true;
+}
+
+// The depth a plan counts pieces at: none without colours.
+int ColourDepthOf(const DetailArm* Arm) {
+    return Arm && !Arm->Runs.empty() ? Arm->Depth : 0;
+}
+
+// The view an arm is walked in: the view turned back by the arm's turn.
+DeepView ViewOfArm(const CopyFrames& Frames, const Viewport& Sizes, const DeepView& Deep,
+                   const DetailArm* Arm) {
+    if (!Turning(Arm).Turns || !Frames.Bound || Sizes.MetaRatio <= 0)
+        return Deep;
+    const int W = static_cast<int>(std::lround(MetaWidth / Sizes.MetaRatio));
+    const int H = static_cast<int>(std::lround(Sizes.MetaHeight / Sizes.MetaRatio));
+    return Deep.TurnedBack(Frames, Arm->Arm, Arm->Arms, W, H);
+}
+
 } // namespace
+
+DetailArm DetailArmOf(const CurvePaint& Paint, int Arm, int Depth) {
+    DetailArm Detailed;
+    Detailed.Arm = Arm;
+    Detailed.Arms = Paint.Style.Arms;
+    if (static_cast<std::size_t>(Arm) < Paint.Runs.size())
+        Detailed.Runs = Paint.Runs[static_cast<std::size_t>(Arm)];
+    Detailed.Depth = Depth;
+    return Detailed;
+}
+
+CurvePaint DetailPaintOf(const CurvePaint& Paint, const std::vector<DetailArm>& Arms) {
+    CurvePaint Detailed;
+    Detailed.Style = Paint.Style;
+    Detailed.ArmsTurned = true;
+    for (const DetailArm& Arm : Arms)
+        if (!Arm.Runs.empty())
+            Detailed.Runs.push_back(Arm.Drawn);
+    return Detailed;
+}
 
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                               const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
-                              const DetailBudget& Budget) {
+                              const DetailBudget& Budget, DetailArm* Arm) {
     DetailResult Result;
     // Attributes outside the editor's five have no bound either.
     const CopyFrames Frames(Gen);
-    std::optional<DetailSetup> Set = SetUp(Frames, Sizes, Deep, Settings, Fitted, Budget);
+    const int ColourDepth = ColourDepthOf(Arm);
+    const Turning Turn(Arm);
+    std::optional<DetailSetup> Set = SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm), Settings,
+                                           Fitted, Budget, PieceCounter(Gen), ColourDepth, Turn);
     if (!Set)
         return Result;
     const std::optional<Real> Bound = Frames.Bound;
     const ExpansionTables Tables(Gen);
     const DetailView& Seen = Set->Seen;
-    const std::vector<PlanStep>& Plan = Set->Plan;
     const RealPoint First = Set->First;
     const DetailEnd PlanEnd = Set->PlanEnd;
     const RealPoint PlanLast = Set->PlanLast;
@@ -501,21 +674,13 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
     DetailProgress Progress{Budget};
 
     // The pieces in view at a given pixel; the walk stops after MaxPieces pieces in view.
-    const auto Walk = [&]<class Fn>(const Fn& Sink, Real Pixel, std::int64_t MaxPieces) {
+    const auto Walk = [&]<class Fn>(Fn& Sink, Real Pixel, std::int64_t MaxPieces) {
         if (Progress.End == DetailEnd::OutOfTime)
             return Progress.Pieces;
         Progress.Restart(MaxPieces);
         Progress.Placed = PlanPlaced;
         Progress.ExtraPlacings = Set->ExtraPlacings;
-        BudgetedSink Budgeted(Progress, Sink);
-        CullingWalk<Real, decltype(Budgeted)> Fine(Gen, Tables, *Bound, Seen.Box, Pixel, Budget.Levels,
-                                                   Budgeted);
-        for (const PlanStep& S : Plan) {
-            const bool Going = S.Kind < 0 ? Budgeted.Piece(S.B, S.Kind == PointInView)
-                                          : Fine.Segment(S.A, S.B, S.A, S.B, S.Kind, 0);
-            if (!Going)
-                break;
-        }
+        WalkPlan(*Set, Gen, Tables, *Bound, Pixel, Progress, Sink, ColourDepth);
         return Progress.InView;
     };
 
@@ -540,10 +705,16 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
     }
     for (int Try = 0; Progress.End != DetailEnd::OutOfTime; ++Try) {
         Line.Clear();
-        StoringSink Store(Line, Seen.Box);
+        StoringSink Store(Line, Seen.Box, Turn);
         Store.Start(First);
-        const auto Add = [&Store](Real X, Real Y, bool InView) { return Store(X, Y, InView); };
-        Walk(Add, Pixel, Budget.Pieces);
+        if (ColourDepth > 0) {
+            Arm->Drawn.clear();
+            Store.KeepColours(Arm->Drawn);
+            ColouringSink Coloured(Store, Arm->Runs);
+            Walk(Coloured, Pixel, Budget.Pieces);
+        } else {
+            Walk(Store, Pixel, Budget.Pieces);
+        }
         if (Progress.End == DetailEnd::Complete && !Store.Finish())
             Progress.End = DetailEnd::OutOfPieces;
         // A retry started on a spent clock would end before its first piece: the cut curve is better.
@@ -558,11 +729,11 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
                                  Line.Pts[static_cast<std::size_t>(Line.Count)].Y};
     if (Result.End == DetailEnd::Complete && PlanEnd != DetailEnd::Complete) {
         Result.End = PlanEnd;
-        Result.CutAt = PlanLast;
+        Result.CutAt = Turn(PlanLast);
     }
     if (Result.End == DetailEnd::Complete && Progress.Deeper) {
         Result.End = DetailEnd::TooDeep;
-        Result.CutAt = Progress.DeeperAt;
+        Result.CutAt = Turn(Progress.DeeperAt);
     }
     Result.Pixel = Pixel;
     Result.DrawView = Set->Relative;
@@ -571,14 +742,45 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
 
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
                               const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
-                              const DetailBudget& Budget) {
+                              const DetailBudget& Budget, DetailArm* Arm) {
     const CopyFrames Frames(Gen);
     if (Settings.AutoFit || !Frames.Bound || View.Scale <= 0 || View.MetaRatio <= 0)
-        return BuildDetailCurve(Gen, View, DeepView(View), Settings, Fitted, Line, Budget);
+        return BuildDetailCurve(Gen, View, DeepView(View), Settings, Fitted, Line, Budget, Arm);
     const int W = static_cast<int>(std::lround(MetaWidth / View.MetaRatio));
     const int H = static_cast<int>(std::lround(View.MetaHeight / View.MetaRatio));
     return BuildDetailCurve(Gen, View, DeepView::About(Frames, View, Center, W, H), Settings, Fitted, Line,
-                            Budget);
+                            Budget, Arm);
+}
+
+DetailResult BuildDetailArms(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
+                             const CurveSettings& Settings, const CurveBounds& Fitted,
+                             std::vector<std::unique_ptr<Tpolyline>>& Lines, const DetailBudget& Budget,
+                             std::optional<CurvePaint>& Paint, int Depth) {
+    const int Arms = Paint ? Paint->Style.Arms : 1;
+    while (static_cast<int>(Lines.size()) < Arms)
+        Lines.push_back(std::make_unique<Tpolyline>());
+    // The arms share the picture's budget, so that a picture of several keeps to its frame.
+    DetailBudget Share = Budget;
+    Share.Pieces = std::max<std::int64_t>(1, Budget.Pieces / Arms);
+    Share.Time = Budget.Time / Arms;
+    DetailResult First;
+    std::vector<DetailArm> Drawn;
+    for (int A = 0; A < Arms; ++A) {
+        Drawn.push_back(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{});
+        const DetailResult R = BuildDetailCurve(Gen, Sizes, Deep, Settings, Fitted,
+                                                *Lines[static_cast<std::size_t>(A)], Share, &Drawn.back());
+        if (!R.DrawView)
+            return R;
+        if (A == 0 || (First.End == DetailEnd::Complete && R.End != DetailEnd::Complete)) {
+            const Real Pixel = std::max(First.Pixel, R.Pixel);
+            First = R;
+            First.Pixel = Pixel;
+        }
+        First.Pixel = std::max(First.Pixel, R.Pixel);
+    }
+    if (Paint)
+        Paint = DetailPaintOf(*Paint, Drawn);
+    return First;
 }
 
 namespace {
@@ -611,17 +813,20 @@ class BlockStore {
 CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                                const CurveSettings& Settings, const CurveBounds& Fitted,
                                const std::shared_ptr<DetailResult>& Result, Real PiecePixels,
-                               std::int64_t MaxPieces) {
+                               std::int64_t MaxPieces, const std::shared_ptr<DetailArm>& Arm) {
     auto Frames = std::make_shared<const CopyFrames>(Gen);
+    const int ColourDepth = ColourDepthOf(Arm.get());
+    const Turning Turn(Arm.get());
     auto Set = std::make_shared<const std::optional<DetailSetup>>(
-        SetUp(*Frames, Sizes, Deep, Settings, Fitted, DetailBudget::Untimed()));
+        SetUp(*Frames, Sizes, ViewOfArm(*Frames, Sizes, Deep, Arm.get()), Settings, Fitted,
+              DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn));
     if (!*Set)
         return {};
     const Real PenPixels = Settings.PenWidthItem * PenUnitsPerItem / Sizes.MetaRatio;
     const Real Pixel = (*Set)->Seen.Pixel * (PiecePixels > 0 ? PiecePixels : std::max<Real>(1, PenPixels));
     Result->DrawView = (*Set)->Relative;
     Result->Pixel = Pixel;
-    return [Frames, Set, Result, Pixel, MaxPieces, Gen](CurveSink& Sink) {
+    return [Frames, Set, Result, Pixel, MaxPieces, Gen, Arm, ColourDepth, Turn](CurveSink& Sink) {
         const DetailSetup& S = **Set;
         const ExpansionTables Tables(Gen);
         DetailBudget Budget = DetailBudget::Untimed();
@@ -631,16 +836,16 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
         Progress.Placed = S.PlanPlaced;
         Progress.ExtraPlacings = S.ExtraPlacings;
         BlockStore Store(Sink);
-        StoringSink<BlockStore> Storing(Store, S.Seen.Box);
+        StoringSink<BlockStore> Storing(Store, S.Seen.Box, Turn);
         bool Going = Storing.Start(S.First);
-        const auto Add = [&Storing](Real X, Real Y, bool InView) { return Storing(X, Y, InView); };
-        BudgetedSink Budgeted(Progress, Add);
-        CullingWalk<Real, decltype(Budgeted)> Fine(Gen, Tables, *Frames->Bound, S.Seen.Box, Pixel,
-                                                   Budget.Levels, Budgeted);
-        for (std::size_t i = 0; Going && i < S.Plan.size(); ++i) {
-            const PlanStep& P = S.Plan[i];
-            Going = P.Kind < 0 ? Budgeted.Piece(P.B, P.Kind == PointInView)
-                               : Fine.Segment(P.A, P.B, P.A, P.B, P.Kind, 0);
+        // The colours are kept on the first pass; the passes after it (the same walk) find them there, for
+        // whatever draws the points as they come.
+        if (ColourDepth > 0 && Arm->Drawn.empty()) {
+            Storing.KeepColours(Arm->Drawn);
+            ColouringSink Coloured(Storing, Arm->Runs);
+            Going = Going && WalkPlan(S, Gen, Tables, *Frames->Bound, Pixel, Progress, Coloured, ColourDepth);
+        } else {
+            Going = Going && WalkPlan(S, Gen, Tables, *Frames->Bound, Pixel, Progress, Storing, ColourDepth);
         }
         if (Going)
             Storing.Finish();
@@ -654,12 +859,39 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
             Result->CutAt = RealPoint{Store.Last.X, Store.Last.Y};
         if (Result->End == DetailEnd::Complete && S.PlanEnd != DetailEnd::Complete) {
             Result->End = S.PlanEnd;
-            Result->CutAt = S.PlanLast;
+            Result->CutAt = Turn(S.PlanLast);
         }
         if (Result->End == DetailEnd::Complete && Progress.Deeper) {
             Result->End = DetailEnd::TooDeep;
-            Result->CutAt = Progress.DeeperAt;
+            Result->CutAt = Turn(Progress.DeeperAt);
         }
         return true;
     };
+}
+
+QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
+                          const CurveSettings& Settings, const CurveBounds& Fitted, const CurvePaint* Paint,
+                          int Depth, Real PiecePixels, QSize Size) {
+    const int Arms = Paint ? Paint->Style.Arms : 1;
+    std::vector<std::shared_ptr<DetailArm>> Drawn;
+    std::vector<CurveSource> Sources;
+    const auto Result = std::make_shared<DetailResult>();
+    CurveBounds Box;
+    for (int A = 0; A < Arms; ++A) {
+        Drawn.push_back(std::make_shared<DetailArm>(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{}));
+        Sources.push_back(RefinedDetailCurve(Gen, Sizes, Deep, Settings, Fitted, Result, PiecePixels,
+                                             RefinedPieceLimit, Drawn.back()));
+        if (!Sources.back())
+            return {};
+        // The first pass gives the box and keeps the colours.
+        Sources.back()(Box);
+    }
+    if (!Paint)
+        return DrawStreamedCurveImage(Sources[0], Box, *Result->DrawView, Settings, Size);
+    std::vector<DetailArm> Arm;
+    for (const auto& D : Drawn)
+        Arm.push_back(*D);
+    const CurvePaint Detailed = DetailPaintOf(*Paint, Arm);
+    return DrawStreamedCurveImage(Sources, Box, *Result->DrawView, Settings, Size, DefaultThreads(),
+                                  &Detailed);
 }

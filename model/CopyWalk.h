@@ -84,6 +84,35 @@ decltype(auto) WithPlacing(const Generator& Gen, const ExpansionTables& Tables, 
     return Run(AttributePlacing(Gen), Base);
 }
 
+// Pieces of a curve counted by the copies they lie in: how many a replaced copy has when expanded some
+// levels deep, and how many come before a segment of a copy.
+class PieceCounter {
+  public:
+    explicit PieceCounter(const Generator& Gen) : Growth(Gen) {}
+
+    // Pieces of a replaced copy expanded Levels deep: those of the whole curve at that depth (PieceCount).
+    Real CopyPieces(int Levels) const {
+        if (Pieces.empty())
+            Pieces.push_back(1);
+        while (static_cast<int>(Pieces.size()) <= Levels)
+            Pieces.push_back(Growth.Next(Pieces.back()));
+        return Pieces[static_cast<std::size_t>(Levels)];
+    }
+
+    // Pieces before segment Child of a copy whose replaced segments expand Levels deep; Replaced(k) says
+    // whether segment k of the copy is replaced.
+    template <class ReplacedFn> Real Before(int Child, int Levels, ReplacedFn&& Replaced) const {
+        Real Count = 0;
+        for (int k = 0; k < Child; ++k)
+            Count += Replaced(k);
+        return Count * CopyPieces(Levels) + (Child - Count);
+    }
+
+  private:
+    PieceGrowth Growth;
+    mutable std::vector<Real> Pieces;
+};
+
 // The one walk over the copies of the expansion, in curve order. Each copy it comes to goes to the
 // hooks first, which decide (CopyStep) whether it is expanded, taken care of whole, or the end:
 //   CopyStep Visit(const CopyWalk& W, const Vertex& A, const Vertex& B, Kind K)  a copy on A-B
@@ -98,7 +127,7 @@ template <class Placing, class Hooks> class CopyWalk {
 
     // Copies are expanded at levels below MaxLevel at most.
     CopyWalk(const Generator& Gen, const Placing& Place, Hooks& H, int MaxLevel)
-        : Place(Place), H(H), N(Place.Count()), Growth(Gen) {
+        : Place(Place), H(H), N(Place.Count()), Counter(Gen) {
         Frames.reserve(static_cast<std::size_t>(std::max(MaxLevel, 1)) + 1);
     }
 
@@ -130,13 +159,7 @@ template <class Placing, class Hooks> class CopyWalk {
     }
 
     // Pieces of a replaced copy expanded Levels deep: those of the whole curve at that depth (PieceCount).
-    Real CopyPieces(int Levels) const {
-        if (Pieces.empty())
-            Pieces.push_back(1);
-        while (static_cast<int>(Pieces.size()) <= Levels)
-            Pieces.push_back(Growth.Next(Pieces.back()));
-        return Pieces[static_cast<std::size_t>(Levels)];
-    }
+    Real CopyPieces(int Levels) const { return Counter.CopyPieces(Levels); }
 
   private:
     struct Frame {
@@ -195,10 +218,7 @@ template <class Placing, class Hooks> class CopyWalk {
 
     // Pieces before segment Child of a copy of kind K whose replaced segments expand Levels deep.
     Real Preceding(Kind K, int Child, int Levels) const {
-        Real Replaced = 0;
-        for (int k = 0; k < Child; ++k)
-            Replaced += !Placing::IsPlain(Place.ChildOf(K, k));
-        return Replaced * CopyPieces(Levels) + (Child - Replaced);
+        return Counter.Before(Child, Levels, [&](int k) { return !Placing::IsPlain(Place.ChildOf(K, k)); });
     }
 
     const Placing Place; // a copy: one indirection less in the loops
@@ -209,6 +229,5 @@ template <class Placing, class Hooks> class CopyWalk {
     Kind AtKind{};
     int Grown = 0; // frames made so far
     std::vector<Frame> Frames;
-    PieceGrowth Growth;
-    mutable std::vector<Real> Pieces;
+    PieceCounter Counter;
 };

@@ -33,6 +33,10 @@ struct RealPoint {
 //                                                because it is nested Levels deep: the picture is cut there
 // A copy out of the box, or shorter than Chord, gives just its end point: its chord, which lies in its disc.
 //
+// A sink that has void Counted(Real Piece) is also told, before each point in the box, which piece of the
+// curve CountDepth levels below the walk's start (CountPiecesAt) the piece ending there lies in, counted
+// from the walk's start: the piece's place in the curve at any zoom, for its colour.
+//
 // Num is the coordinate type of the vertices: Real for a walk in coordinates relative to the points', or a
 // wider type (with +, -, * and a conversion to Real) for vertices in world coordinates far finer than
 // Real resolves, with Origin the points' origin in them. A walk in a wider type hands every copy that is
@@ -131,6 +135,8 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         Leaves2 = Chord2 / (Longest2 * (1 + LeafSlack));
     }
 
+    void CountPiecesAt(int Depth) { CountDepth = Depth; }
+
     // The curve on A-B with attribute Attr, without A; false when the sink stopped it.
     bool Run(const Point& A, const Point& B, TSegAttr Attr) {
         return Segment(A, B, Relative(A), Relative(B), ExpansionTables::KindOf(Attr), 0);
@@ -154,20 +160,27 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
         const Real Length2 = DX * DX + DY * DY;
         if (!Meets(RA, RB, Length2))
             return Done(Out.Piece(RB, false));
-        if (Length2 < Chord2)
+        if (Length2 < Chord2) {
+            Tell(At);
             return Done(Out.Piece(RB, true));
-        if (At.Level() >= Levels)
+        }
+        if (At.Level() >= Levels) {
+            Tell(At);
             return Done(Out.Deeper(RB));
+        }
         if constexpr (InReal) {
             if (Length2 < Leaves2)
-                return Done(Leaves(A, B, Kind));
+                return Done(Leaves(At, A, B, Kind));
         } else {
             if (Finer && Length2 < Handoff2)
                 return Done((*Finer)(RA, RB, Kind, At.Level()));
         }
         return Out.Placing() ? CopyStep::Expand : CopyStep::Stop;
     }
-    template <class W> bool Plain(const W&, const Vertex& B) { return Out.Piece(Rel(B), true); }
+    template <class W> bool Plain(const W& At, const Vertex& B) {
+        Tell(At);
+        return Out.Piece(Rel(B), true);
+    }
 
   private:
     // Copies shorter than this many chords are placed in Real relative to the origin: the rounding of their
@@ -180,6 +193,18 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
             return Placing(Tables);
         else
             return Placing(Tables, Origin);
+    }
+
+    static constexpr bool Counts = requires(Sink & S) { S.Counted(Real{}); };
+
+    // Tells a counting sink the piece the walk has come to, or segment Child of the copy it has come to.
+    template <class W> void Tell(const W& At) {
+        if constexpr (Counts)
+            Out.Counted(CountDepth > 0 ? At.PieceAt(CountDepth) : 0);
+    }
+    template <class W> void Tell(const W& At, int Child) {
+        if constexpr (Counts)
+            Out.Counted(CountDepth > 0 ? At.PieceAt(CountDepth, Child) : 0);
     }
 
     static CopyStep Done(bool Going) { return Going ? CopyStep::Done : CopyStep::Stop; }
@@ -208,12 +233,14 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
 
     // A copy whose segments are all shorter than a chord: its vertices are the chords' ends. Only a Real
     // walk comes here.
-    bool Leaves(const Vertex& A, const Vertex& B, int Kind) {
+    template <class W> bool Leaves(const W& At, const Vertex& A, const Vertex& B, int Kind) {
         std::array<RealPoint, GeneratorSlots> P;
         Tables.PlaceCopy(Kind, A, B, 1, P.data());
-        for (int k = 0; k < N; ++k)
+        for (int k = 0; k < N; ++k) {
+            Tell(At, k);
             if (!Out.Piece(P[k], true))
                 return false;
+        }
         return true;
     }
 
@@ -225,6 +252,7 @@ template <class Num, class Sink, class Handoff = std::nullptr_t> class CullingWa
     Real Handoff2;
     Real Leaves2 = 0; // a copy shorter than this has only segments under a chord
     std::int32_t Levels;
+    int CountDepth = 0;
     Sink& Out;
     Point Origin;
     Handoff* Finer;

@@ -72,14 +72,13 @@ void CurvePictureView::DrawCurve() {
     emit Drawing();
     ++Refining; // a new picture: the last one's refinement ends
     // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
-    const Tpolyline* Shown = &Line;
+    std::vector<const Tpolyline*> Shown{&Line};
     Viewport DrawView = CurrentView;
     bool DetailRefused = false;
     Real FirstPixels = 0; // the detailed picture's pieces, in the pixels it is refined down to
     std::optional<std::pair<DetailEnd, QPoint>> Cut;
+    std::optional<CurvePaint> Paint = PlainPaint();
     if (Detail) {
-        if (!DetailLine)
-            DetailLine = std::make_unique<Tpolyline>();
         const CopyFrames Frames(Document.Gen());
         FollowViewport(Frames);
         // A fitted picture has a scale of its own and needs none that overflows.
@@ -87,10 +86,15 @@ void CurvePictureView::DrawCurve() {
         if (!(std::isfinite(Fitted.BaseScale) && Fitted.BaseScale > 0))
             Fitted.BaseScale = 1;
         const DeepView& Seen = CurrentSettings.AutoFit ? Fitted : Deeper;
-        const DetailResult Result = BuildDetailCurve(Document.Gen(), CurrentView, Seen, CurrentSettings,
-                                                     CurveBounds::Of(Line), *DetailLine, DetailLimits);
+        std::optional<CurvePaint> Detailed = Paint;
+        const DetailResult Result =
+            BuildDetailArms(Document.Gen(), CurrentView, Seen, CurrentSettings, CurveBounds::Of(Line),
+                            DetailLines, DetailLimits, Detailed, Document.Depth());
         if (Result.DrawView) {
-            Shown = DetailLine.get();
+            Shown.clear();
+            for (int A = 0; A < (Paint ? Paint->Style.Arms : 1); ++A)
+                Shown.push_back(DetailLines[static_cast<std::size_t>(A)].get());
+            Paint = std::move(Detailed);
             DrawView = *Result.DrawView;
             // Refined to the pixel, or to the pen where that is wider (auto-fit keeps the first picture).
             const Real Pen = CurrentSettings.PenWidthItem * PenUnitsPerItem / CurrentView.MetaRatio;
@@ -112,42 +116,40 @@ void CurvePictureView::DrawCurve() {
     emit DetailDrawn(!(DetailRefused && !isHidden()));
     if (Cut && !isHidden())
         emit DetailCutShort(Cut->first, Cut->second);
-    // The colours follow the pieces of the curve at the document's depth, so the detailed curve is drawn
-    // plain.
-    const CurveStyle Style = StyleChoices.Style(CurrentSettings.PenColor);
-    std::optional<CurvePaint> Paint;
-    if (!Style.Plain() && Shown == &Line && Document.Depth() >= 1)
-        Paint = MakeCurvePaint(Style, Document.Gen(), Document.Depth());
     const CurvePaint* Painted = Paint ? &*Paint : nullptr;
     // A hidden picture is only recorded; a shown one is stretched over the image while it is drawn.
     if (isHidden()) {
-        Recorded = DrawCurvePicture(*Shown, DrawView, CurrentSettings, Painted);
+        Recorded = DrawCurvePicture(Shown, DrawView, CurrentSettings, Painted);
         return;
     }
     CurveDrawing Drawn =
-        DrawCurvePictureAndImage(*Shown, DrawView, CurrentSettings, DeviceSize(), DefaultThreads(), Painted);
+        DrawCurvePictureAndImage(Shown, DrawView, CurrentSettings, DeviceSize(), DefaultThreads(), Painted);
     Recorded = std::move(Drawn.Picture);
     Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
     SetPicture(Drawn.Image);
     // The first picture keeps to its budget; the shown image is then refined in steps down to the pixel.
-    if (Shown == DetailLine.get() && FirstPixels > 1)
+    if (Shown[0] != &Line && FirstPixels > 1)
         QTimer::singleShot(
             0, this, [this, Generation = Refining, Pixels = FirstPixels / 2] { Refine(Generation, Pixels); });
+}
+
+std::optional<CurvePaint> CurvePictureView::PlainPaint() const {
+    const CurveStyle Style = StyleChoices.Style(CurrentSettings.PenColor);
+    if (Style.Plain() || Document.Depth() < 1)
+        return std::nullopt;
+    return MakeCurvePaint(Style, Document.Gen(), Document.Depth());
 }
 
 void CurvePictureView::Refine(int Generation, Real Pixels) {
     if (Generation != Refining || !Detail || isHidden() || CurrentSettings.AutoFit)
         return;
-    const auto Result = std::make_shared<DetailResult>();
     const Real Pen = CurrentSettings.PenWidthItem * PenUnitsPerItem / CurrentView.MetaRatio;
-    const CurveSource Refined =
-        RefinedDetailCurve(Document.Gen(), CurrentView, Deeper, CurrentSettings, CurveBounds::Of(Line),
-                           Result, std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen));
-    if (!Refined)
+    const std::optional<CurvePaint> Paint = PlainPaint();
+    QImage Image = RefinedDetailImage(Document.Gen(), CurrentView, Deeper, CurrentSettings,
+                                      CurveBounds::Of(Line), Paint ? &*Paint : nullptr, Document.Depth(),
+                                      std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen), DeviceSize());
+    if (Image.isNull())
         return;
-    CurveBounds Box;
-    Refined(Box);
-    QImage Image = DrawStreamedCurveImage(Refined, Box, *Result->DrawView, CurrentSettings, DeviceSize());
     Image.setDevicePixelRatio(devicePixelRatioF());
     SetPicture(Image);
     if (Pixels > 1)

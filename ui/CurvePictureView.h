@@ -4,6 +4,7 @@
 #include "CopyFrames.h"
 #include "CullingWalk.h"
 #include "CurvePicture.h"
+#include "CurveStyle.h"
 #include "DeepView.h"
 #include "DetailView.h"
 #include "ImageView.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CurveDocument;
 
@@ -89,6 +91,9 @@ class CurvePictureView : public ImageView {
     // than the finest, a step with half as long ones once the input queued meanwhile is taken. A step of
     // an older picture (Generation) does nothing.
     void Refine(int Generation, Real Pixels);
+    // The view menu's colours, corners and arms for the plain curve at the document's depth; none when
+    // they are all off.
+    std::optional<CurvePaint> PlainPaint() const;
     QSize DeviceSize() const;
 
     const CurveDocument& Document;
@@ -104,7 +109,7 @@ class CurvePictureView : public ImageView {
     ViewOptions StyleChoices;
     QCursor ZoomCursor;
     Tpolyline Line;
-    std::unique_ptr<Tpolyline> DetailLine; // the detailed curve, made when first drawn
+    std::vector<std::unique_ptr<Tpolyline>> DetailLines; // the detailed curve's arms, made when first drawn
     std::optional<RecordingCanvas> Recorded;
     bool Pressing = false;
     int WheelRest = 0; // wheel turn not yet making a whole notch, in eighths of a degree

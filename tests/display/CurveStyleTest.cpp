@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CurveStyle.h"
 #include "CurvePicture.h"
+#include "DeepView.h"
+#include "DetailCurve.h"
 #include "Expansion.h"
 #include "Scenes.h"
 
@@ -9,7 +11,9 @@
 #include <QImage>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -85,6 +89,21 @@ bool Shows(const QImage& Image, QPoint P, TColor Expected) {
 
 Generator Koch() {
     return FromVertices({{0, 0}, {1.0L / 3, 0}, {0.5L, std::sqrt(Real{3}) / 6}, {2.0L / 3, 0}, {1, 0}});
+}
+
+// The colour runs give piece Piece.
+TColor ColourOfPiece(const std::vector<ColourRun>& Runs, Real Piece) {
+    TColor C = 0;
+    for (const ColourRun& R : Runs)
+        if (R.First <= Piece)
+            C = R.Colour;
+    return C;
+}
+
+std::string Decimal(Real V) {
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "%.30Lf", V);
+    return Text;
 }
 
 } // namespace
@@ -189,4 +208,74 @@ TEST(CurveStyle, PlainStyleIsTheOnePenPicture) {
     const CurvePaint Paint = MakeCurvePaint(CurveStyle{}, Dragon(), 10);
     EXPECT_EQ(DrawCurvePictureAndImage(Line, V, S, QSize(W, H), 1, &Paint).Image,
               DrawCurvePictureAndImage(Line, V, S, QSize(W, H), 1).Image);
+}
+
+// In the detailed picture a piece takes the colour of the piece of the plain curve it lies in, found from
+// its place in the curve, not from what is in view: about the tip in the middle of a piece's copy, the
+// piece drawn there has that piece's colour in the whole view, 40 clicks in, and 400 clicks in, where the
+// view lies in a copy far down. The curve is a Koch curve whose vertices are all dyadic, so that a decimal
+// gives the tip exactly at any zoom.
+TEST(CurveStyle, DetailedPiecesKeepTheirColourAtAnyZoom) {
+    const Generator G = FromVertices({{0, 0}, {0.25L, 0}, {0.5L, 0.25L}, {0.75L, 0}, {1, 0}});
+    constexpr int Depth = 3, Finer = 4; // a piece of depth 3 is 4^4 of depth 7
+    Tpolyline Fine;
+    BuildCurve(G, Fine, Depth + Finer);
+    const CopyFrames F(G);
+    for (const CurveStyle& Style : {TwoColours(ColourMode::Along), TwoColours(ColourMode::Copies, 2)}) {
+        const CurvePaint Paint = MakeCurvePaint(Style, G, Depth);
+        for (const int Piece : {5, 30, 63}) {
+            SCOPED_TRACE(Piece);
+            const TFPoint Tip = Fine.Pts[Piece * 256 + 128];
+            const TColor Expected = ColourOfPiece(Paint.Runs[0], Piece);
+            for (const int Clicks : {0, 40, 400}) {
+                SCOPED_TRACE(Clicks);
+                const DeepView View =
+                    *DeepView::About(F, DefaultView(W, H), Decimal(Tip.X), Decimal(Tip.Y), Clicks, W, H);
+                DetailArm Colours = DetailArmOf(Paint, 0, Depth);
+                Tpolyline Line;
+                const DetailResult R =
+                    BuildDetailCurve(G, DefaultView(W, H), View, CurveSettings{}, CurveBounds{}, Line,
+                                     DetailBudget::Untimed(), &Colours);
+                ASSERT_EQ(R.End, DetailEnd::Complete);
+                // The point nearest the view's centre, the tip, and the piece that starts there.
+                int Nearest = 0;
+                for (int I = 0; I <= Line.Count; ++I)
+                    if (std::hypot(Line.Pts[I].X, Line.Pts[I].Y) <
+                        std::hypot(Line.Pts[Nearest].X, Line.Pts[Nearest].Y))
+                        Nearest = I;
+                EXPECT_LT(std::hypot(Line.Pts[Nearest].X, Line.Pts[Nearest].Y) * R.DrawView->Scale, 1e-3);
+                EXPECT_EQ(ColourOfPiece(Colours.Drawn, Nearest), Expected);
+            }
+        }
+    }
+}
+
+// An arm of the detailed picture is walked in the view turned back, found exactly at any depth: 300 clicks
+// into the second of four dragon arms about the turned middle vertex, the picture is the first arm's about
+// the vertex itself, turned a quarter. The image is square, so the turned view culls the same copies.
+TEST(CurveStyle, DetailedArmsAreTheCurveSeenTurnedBack) {
+    const Generator G = Dragon();
+    const CopyFrames F(G);
+    const Viewport Square = DefaultView(600, 600);
+    CurveStyle Style;
+    Style.Arms = 4;
+    const CurvePaint Paint = MakeCurvePaint(Style, G, 8);
+    const auto Picture = [&](const char* X, const char* Y, int Arm, Tpolyline& Line) {
+        const DeepView View = *DeepView::About(F, Square, X, Y, 300, 600, 600);
+        DetailArm Drawn = DetailArmOf(Paint, Arm, 8);
+        const DetailResult R = BuildDetailCurve(G, Square, View, CurveSettings{}, CurveBounds{}, Line,
+                                                DetailBudget::Untimed(), &Drawn);
+        EXPECT_EQ(R.End, DetailEnd::Complete);
+        return R.DrawView->Scale;
+    };
+    Tpolyline First, Second;
+    const Real Scale = Picture("0.5", "0.5", 0, First);
+    Picture("-0.5", "0.5", 1, Second);
+    ASSERT_GT(First.Count, 1000);
+    ASSERT_EQ(Second.Count, First.Count);
+    Real Worst = 0;
+    for (int I = 0; I <= First.Count; ++I)
+        Worst =
+            std::max(Worst, std::hypot(Second.Pts[I].X + First.Pts[I].Y, Second.Pts[I].Y - First.Pts[I].X));
+    EXPECT_LT(Worst * Scale, 1e-6);
 }
