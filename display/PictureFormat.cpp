@@ -121,7 +121,8 @@ void PlotCurve(const PictureSource& Source, PlotPath& Path) {
         if (Arm > 0)
             Strokes.NextArm();
         CurveStyler Styler(*Source.Styled, Arm, Strokes);
-        const bool Going = Source.Curve(Styler);
+        const auto Own = static_cast<std::size_t>(Arm);
+        const bool Going = (Own < Source.ArmCurves.size() ? Source.ArmCurves[Own] : Source.Curve)(Styler);
         Styler.Finish();
         if (!Going)
             return;

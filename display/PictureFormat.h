@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 class QIODevice;
 
@@ -36,7 +37,9 @@ struct PictureSource {
     // A packed PNG takes a palette when its colours fit one; otherwise it is written as Qt writes it.
     bool PackPng = false;
     CurveSource Curve; // the curve's points in world units
-    CurveBounds Box;   // their bounding box, with every arm of the paint
+    // With a paint whose arms come turned, arm a's points; Curve is the first.
+    std::vector<CurveSource> ArmCurves;
+    CurveBounds Box; // their bounding box, with every arm of the paint
     // The colours, corners and arms a plotter draws the curve with: each arm a stroke of its own, each
     // colour another pen. None: one stroke.
     const CurvePaint* Styled = nullptr;

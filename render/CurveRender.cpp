@@ -405,44 +405,51 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
         // first pass gives the fit.
         CurveSource Drawn = Source;
         std::int64_t DrawnPieces = Pieces;
-        bool Detailed = false;
+        CurvePaint Paint = MakeCurvePaint(Options.Style, Gen, Options.Depth);
+        // The detailed picture's arms are curves of their own; the plain curve's are turned from it.
+        std::vector<CurveSource> Arms;
         if (Options.Detail) {
             // The refined picture: every piece under a pixel (or the pen), streamed; a first pass gives its
-            // box and says whether it was cut.
+            // box, keeps its colours and says whether it was cut.
             Allocating = QStringLiteral("the detailed curve");
             const CopyFrames Frames(Gen);
             const DeepView Deep =
                 Options.Fit || OnPaper ? DeepView(Default) : DeepAsAsked(Options, Frames, Default);
-            const auto Result = std::make_shared<DetailResult>();
-            const CurveSource Refined = RefinedDetailCurve(Gen, View, Deep, Settings, Box, Result);
-            if (Refined) {
-                CurveBounds Bounds;
+            std::vector<DetailArm> Drawn;
+            CurveBounds Bounds;
+            std::optional<Viewport> Relative;
+            for (int A = 0; A < Paint.Style.Arms; ++A) {
+                const auto Result = std::make_shared<DetailResult>();
+                const auto Arm = std::make_shared<DetailArm>(DetailArmOf(Paint, A, Options.Depth));
+                const CurveSource Refined =
+                    RefinedDetailCurve(Gen, View, Deep, Settings, Box, Result, 0, RefinedPieceLimit, Arm);
+                if (!Refined)
+                    break;
                 Refined(Bounds);
-                View = *Result->DrawView;
-                Box = Bounds;
-                Drawn = Refined;
-                DrawnPieces = Bounds.Count;
-                Detailed = true;
+                Relative = *Result->DrawView;
+                Drawn.push_back(*Arm);
+                Arms.push_back(Refined);
                 if (Result->CutAt)
                     Complain(DetailCutText(Options.Input, Result->End,
-                                           View.WorldToMeta(FPoint(Result->CutAt->X, Result->CutAt->Y)),
-                                           View.MetaRatio, Options.Size));
+                                           Relative->WorldToMeta(FPoint(Result->CutAt->X, Result->CutAt->Y)),
+                                           Relative->MetaRatio, Options.Size));
+            }
+            if (Relative) {
+                View = *Relative;
+                Box = Bounds;
+                DrawnPieces = Bounds.Count;
+                Paint = DetailPaintOf(Paint, Drawn);
             } else {
                 Complain(Options.Input + QStringLiteral(": the copies of this generator do not shrink, so it "
                                                         "has no detail; drawn at depth %1.")
                                              .arg(Options.Depth));
             }
         }
-
-        // The colours follow the pieces of the curve at the depth; the detailed curve is drawn in one.
-        CurveStyle Style = Options.Style;
-        if (Detailed && !Style.Plain()) {
-            Complain(
-                QStringLiteral("--colour, --round and --arms are not drawn with --detail; drawn plain."));
-            Style = CurveStyle{};
-        }
-        const CurvePaint Paint = MakeCurvePaint(Style, Gen, Options.Depth);
-        const CurveSource Guarded = GuardedBy(Drawn, *Dest);
+        if (Arms.empty())
+            Arms.push_back(Drawn);
+        std::vector<CurveSource> Guarded;
+        for (const CurveSource& Arm : Arms)
+            Guarded.push_back(GuardedBy(Arm, *Dest));
         PictureSource Written;
         Written.Width = MetaWidth;
         Written.Height = View.MetaHeight;
@@ -456,7 +463,7 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
                              .arg(Options.Size.width())
                              .arg(Options.Size.height());
             QImage Image =
-                DrawStreamedCurveImage(Drawn, Box, View, Settings, Options.Size, DefaultThreads(), &Paint);
+                DrawStreamedCurveImage(Arms, Box, View, Settings, Options.Size, DefaultThreads(), &Paint);
             if (Image.isNull())
                 throw std::bad_alloc();
             Meter->Step("encoding the image");
@@ -464,7 +471,8 @@ int Render(const RenderOptions& Options, std::FILE* Out, std::FILE* Err, QString
         };
         Written.Large = DrawnPieces >= Tpolyline::Capacity;
         Written.PackPng = true;
-        Written.Curve = Guarded;
+        Written.Curve = Guarded.front();
+        Written.ArmCurves = Guarded;
         Written.Box = ArmsBounds(Box, Paint);
         Written.Styled = &Paint;
         Written.Plot = Options.Plot;

@@ -607,8 +607,43 @@ TEST_F(RenderProgram, DetailFarDownIsTheWindowsPicture) {
                 Window.ToImage(QSize(300, 200)).convertToFormat(QImage::Format_RGB32));
 }
 
-// Copies that shrink too slowly to reach the pixel: the picture is written, and standard error says where
-// it is cut.
+// The detailed picture in colour, with rounded corners and arms: the window's refined picture of that view,
+// pixel for pixel.
+TEST_F(RenderProgram, StyledDetailIsTheWindowsRefinedPicture) {
+    const QStringList Args{"--detail", "--zoom", "0",      "--center", "0,0",        "--colour", "along",
+                           "--round",  "0.25",   "--arms", "2",        "--pen",      "0",        "--size",
+                           "300x200",  "-d",     "8",      "-o",       "styled.png", "tent.kvl"};
+    const RunResult Rendered = Run(Args);
+    ASSERT_EQ(Rendered.Status, 0) << Rendered.Err;
+
+    GeneratorReadResult Read = ReadGeneratorFile(Path("tent.kvl"));
+    ASSERT_TRUE(Read.Gen && Read.Gen->Normalize());
+    Tpolyline Plain;
+    BuildCurve(*Read.Gen, Plain, 8);
+    Viewport View;
+    View.ViewResized(300, 200);
+    View.ResetView(300, 200);
+    const DeepView Deep = *DeepView::About(CopyFrames(*Read.Gen), View, "0", "0", 0, 300, 200);
+    CurveSettings Settings;
+    Settings.PenWidthItem = 0;
+    CurveStyle Style;
+    Style.Colour = ColourMode::Along;
+    Style.Round = 0.25;
+    Style.Arms = 2;
+    const CurvePaint Paint = MakeCurvePaint(Style, *Read.Gen, 8);
+    const QImage Window = RefinedDetailImage(*Read.Gen, View, Deep, Settings, CurveBounds::Of(Plain), &Paint,
+                                             8, 1, QSize(300, 200));
+    QImage Png;
+    ASSERT_TRUE(Png.loadFromData(Contents("styled.png"), "PNG"));
+    EXPECT_TRUE(Png.convertToFormat(QImage::Format_RGB32) == Window.convertToFormat(QImage::Format_RGB32));
+    // The arms about the start of the curve, in many colours.
+    std::set<QRgb> Colours;
+    for (int Y = 0; Y < Png.height(); ++Y)
+        for (int X = 0; X < Png.width(); ++X)
+            Colours.insert(Png.pixel(X, Y));
+    EXPECT_GT(Colours.size(), 20u);
+}
+
 // A centre of 20,000 digits and a zoom far beyond Real's range: read whole, drawn in seconds.
 TEST_F(RenderProgram, DetailTakesCentresOfAnyLengthAndZoomsFarBeyondReal) {
     const QString X = QStringLiteral("0.5") + QString(19997, QLatin1Char('0')) + QStringLiteral("1");
@@ -620,6 +655,8 @@ TEST_F(RenderProgram, DetailTakesCentresOfAnyLengthAndZoomsFarBeyondReal) {
     EXPECT_EQ(Png.size(), QSize(64, 64));
 }
 
+// Copies that shrink too slowly to reach the pixel: the picture is written, and standard error says where
+// it is cut.
 TEST_F(RenderProgram, DetailCutShortSaysWhere) {
     Generator G;
     G.SegCount = 2;
