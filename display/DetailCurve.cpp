@@ -45,6 +45,8 @@ constexpr Real HandoffLog2 = 48;
 constexpr Real FarLog2 = 60;
 // A bound disc is taken this much larger, so that rounding never culls a copy that reaches the view.
 constexpr Real DiscSlack = 1e-12L;
+// A box 2^this times smaller than a copy's unit is taken as its centre point (far below DiscSlack).
+constexpr std::int64_t BoxVanishes = 64;
 
 // The clock is read once per this many pieces.
 constexpr std::int64_t ClockEvery = 4096;
@@ -248,7 +250,11 @@ class DeepPlanner {
                 DetailProgress& Progress, const PieceCounter& Counter, int ColourDepth)
         : F(Frames), N(Frames.N), Bound(*Frames.Bound * (1 + DiscSlack)), Box(Box), Log2Scale(Log2Scale),
           FarRadius(std::exp2(FarLog2 - Log2Scale)), Plan(Plan), Progress(Progress), Counter(Counter),
-          ColourDepth(ColourDepth) {}
+          ColourDepth(ColourDepth) {
+        const Real Reach =
+            std::max({std::fabs(Box.XLo), std::fabs(Box.XHi), std::fabs(Box.YLo), std::fabs(Box.YHi)});
+        BoxExp = std::isfinite(Reach) ? ExponentOf(RealPoint{Reach, 0}) : std::numeric_limits<int>::max() / 2;
+    }
 
     // Where a copy lies in the curve: its level, and the piece of the curve at the colours' depth its first
     // piece lies in.
@@ -358,7 +364,7 @@ class DeepPlanner {
     // walk's inner loop).
     bool Beyond(RealPoint P, std::int64_t Exp, Real Log2) const {
         const Real M = std::max(std::fabs(P.X), std::fabs(P.Y));
-        return M != 0 && static_cast<Real>(std::ilogb(M) + Exp) + Log2Scale >= Log2;
+        return M != 0 && static_cast<Real>(ExponentOf(P) + Exp) + Log2Scale >= Log2;
     }
 
     CopyStep Visit(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
@@ -368,10 +374,17 @@ class DeepPlanner {
             return CopyStep::Done;
         }
         const RealPoint M = (A + B) * 0.5L;
-        const RealPoint Lo = Ldexp(RealPoint{Box.XLo, Box.YLo}, -Exp);
-        const RealPoint Hi = Ldexp(RealPoint{Box.XHi, Box.YHi}, -Exp);
-        const Real Dx = M.X < Lo.X ? Lo.X - M.X : M.X > Hi.X ? M.X - Hi.X : 0;
-        const Real Dy = M.Y < Lo.Y ? Lo.Y - M.Y : M.Y > Hi.Y ? M.Y - Hi.Y : 0;
+        Real Dx, Dy;
+        if (Exp > BoxExp + BoxVanishes) {
+            // To a copy this large the box is a point at the centre, far below the disc's slack.
+            Dx = std::fabs(M.X);
+            Dy = std::fabs(M.Y);
+        } else {
+            const RealPoint Lo = Ldexp(RealPoint{Box.XLo, Box.YLo}, -Exp);
+            const RealPoint Hi = Ldexp(RealPoint{Box.XHi, Box.YHi}, -Exp);
+            Dx = M.X < Lo.X ? Lo.X - M.X : M.X > Hi.X ? M.X - Hi.X : 0;
+            Dy = M.Y < Lo.Y ? Lo.Y - M.Y : M.Y > Hi.Y ? M.Y - Hi.Y : 0;
+        }
         if (Dx * Dx + Dy * Dy > Bound * Bound * (D.X * D.X + D.Y * D.Y)) {
             Segment(A, B, Exp, false, At);
             return CopyStep::Done;
@@ -401,7 +414,13 @@ class DeepPlanner {
 
     // The straight piece A-B (times 2^Exp), with the part of it within 2^FarLog2 pixels kept exactly.
     void Segment(RealPoint A, RealPoint B, std::int64_t Exp, bool InView, const Where& At) {
-        const int Kind = InView ? PointInView : PointOutOfView;
+        // Of a run out of view only its last point is drawn (a way around the view to it), so such a piece
+        // need not be cut where it comes near.
+        if (!InView) {
+            Point(Near(B, Exp), PointOutOfView, At.First);
+            return;
+        }
+        const int Kind = PointInView;
         if (!Beyond(A, Exp, FarLog2) && !Beyond(B, Exp, FarLog2)) {
             Point(Ldexp(B, Exp), Kind, At.First);
             return;
@@ -434,6 +453,7 @@ class DeepPlanner {
     int N;
     Real Bound;
     CullingBox Box;
+    std::int64_t BoxExp; // the box's reach from the centre, as a binary exponent
     Real Log2Scale;
     Real FarRadius; // 2^FarLog2 pixels in view units
     std::vector<PlanStep>& Plan;

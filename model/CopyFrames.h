@@ -9,6 +9,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 // Points as complex numbers: a copy's frame is z -> Start + Base * z, its base line from 0 to 1.
@@ -43,9 +45,21 @@ inline RealPoint Ldexp(RealPoint A, std::int64_t E) {
     const int Clamped = static_cast<int>(E < -40000 ? -40000 : E > 40000 ? 40000 : E);
     return {std::ldexp(A.X, Clamped), std::ldexp(A.Y, Clamped)};
 }
-// The binary exponent that brings the larger part of A to [1, 2); 0 for zero.
+// The binary exponent that brings the larger part of A to [1, 2); 0 for zero. The deep walks ask it for
+// every copy, so the x87 extended format's exponent is read straight from its bits where it can be.
 inline std::int64_t ExponentOf(RealPoint A) {
     const Real M = std::max(std::fabs(A.X), std::fabs(A.Y));
+    if constexpr (std::numeric_limits<Real>::digits == 64 && sizeof(Real) >= 10) {
+        struct {
+            std::uint64_t Mantissa;
+            std::uint16_t SignExponent;
+        } Bits;
+        std::memcpy(&Bits, &M, 10);
+        const int Biased = Bits.SignExponent & 0x7FFF;
+        // Zeros, subnormals, infinities and NaNs take the slow road.
+        if (Biased != 0 && Biased != 0x7FFF)
+            return Biased - 16383;
+    }
     return M == 0 || !std::isfinite(M) ? 0 : std::ilogb(M);
 }
 
