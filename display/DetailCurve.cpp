@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -889,9 +890,25 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
     };
 }
 
+namespace {
+// Hands the points on until Stop is set; then refuses the next block, which ends the walk.
+class StoppingSink final : public CurveSink {
+  public:
+    StoppingSink(CurveSink& Next, const std::atomic<bool>& Stop) : Next(Next), Stop(Stop) {}
+    bool Take(std::span<const TFPoint> Points) override {
+        return !Stop.load(std::memory_order_relaxed) && Next.Take(Points);
+    }
+
+  private:
+    CurveSink& Next;
+    const std::atomic<bool>& Stop;
+};
+} // namespace
+
 QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                           const CurveSettings& Settings, const CurveBounds& Fitted, const CurvePaint* Paint,
-                          int Depth, Real PiecePixels, QSize Size) {
+                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop) {
+    const auto Stopped = [Stop] { return Stop && Stop->load(std::memory_order_relaxed); };
     const int Arms = Paint ? Paint->Style.Arms : 1;
     std::vector<std::shared_ptr<DetailArm>> Drawn;
     std::vector<CurveSource> Sources;
@@ -899,19 +916,32 @@ QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const Dee
     CurveBounds Box;
     for (int A = 0; A < Arms; ++A) {
         Drawn.push_back(std::make_shared<DetailArm>(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{}));
-        Sources.push_back(RefinedDetailCurve(Gen, Sizes, Deep, Settings, Fitted, Result, PiecePixels,
-                                             RefinedPieceLimit, Drawn.back()));
-        if (!Sources.back())
+        CurveSource Refined = RefinedDetailCurve(Gen, Sizes, Deep, Settings, Fitted, Result, PiecePixels,
+                                                 RefinedPieceLimit, Drawn.back());
+        if (!Refined || Stopped())
             return {};
-        // The first pass gives the box and keeps the colours.
-        Sources.back()(Box);
+        if (Stop)
+            Refined = [Refined, Stop](CurveSink& Sink) {
+                StoppingSink Stopping(Sink, *Stop);
+                return Refined(Stopping);
+            };
+        // A first pass keeps the colours and gives the box, which only a fitted picture reads.
+        if (Paint || Settings.AutoFit)
+            Refined(Box);
+        Sources.push_back(std::move(Refined));
     }
-    if (!Paint)
-        return DrawStreamedCurveImage(Sources[0], Box, *Result->DrawView, Settings, Size);
-    std::vector<DetailArm> Arm;
-    for (const auto& D : Drawn)
-        Arm.push_back(*D);
-    const CurvePaint Detailed = DetailPaintOf(*Paint, Arm);
-    return DrawStreamedCurveImage(Sources, Box, *Result->DrawView, Settings, Size, DefaultThreads(),
-                                  &Detailed);
+    if (Stopped())
+        return {};
+    QImage Image;
+    if (Paint) {
+        std::vector<DetailArm> Arm;
+        for (const auto& D : Drawn)
+            Arm.push_back(*D);
+        const CurvePaint Detailed = DetailPaintOf(*Paint, Arm);
+        Image = DrawStreamedCurveImage(Sources, Box, *Result->DrawView, Settings, Size, DefaultThreads(),
+                                       &Detailed);
+    } else {
+        Image = DrawStreamedCurveImage(Sources[0], Box, *Result->DrawView, Settings, Size);
+    }
+    return Stopped() ? QImage() : Image;
 }

@@ -12,6 +12,7 @@
 #include "Tpolyline.h"
 #include "Viewport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
 
 // A step of the window's refinement, RefinedDetailCurve's curve with pieces PiecePixels long, drawn at Size:
 // in the pen, or in Paint's colours, corners and arms (a paint of the plain curve at Depth). A null image
-// when the copies do not shrink.
+// when the copies do not shrink, or when Stop was set: the walk then ends at its next block.
 QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                           const CurveSettings& Settings, const CurveBounds& Fitted, const CurvePaint* Paint,
-                          int Depth, Real PiecePixels, QSize Size);
+                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop = nullptr);

@@ -7,6 +7,7 @@
 #include "Expansion.h"
 #include "ZoomClick.h"
 
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <utility>
 
 namespace {
@@ -34,6 +36,27 @@ std::optional<MouseButton> ToMouseButton(Qt::MouseButton Button) {
     }
 }
 
+// Everything a step of refinement reads, copied, so that the worker touches neither the widget nor the
+// document.
+struct RefineStep {
+    Generator Gen;
+    Viewport Sizes;
+    DeepView Deep;
+    CurveSettings Settings;
+    CurveBounds Fitted;
+    std::optional<CurvePaint> Paint;
+    QSize Size;
+    Real PiecePixels = 1;
+    int Depth = 0;
+};
+
+// The step's image, as the curve streamed to a file would draw it; null when stopped or without a curve.
+QImage DrawRefineStep(const RefineStep& Step, const std::atomic<bool>& Stop) {
+    return RefinedDetailImage(Step.Gen, Step.Sizes, Step.Deep, Step.Settings, Step.Fitted,
+                              Step.Paint ? &*Step.Paint : nullptr, Step.Depth, Step.PiecePixels, Step.Size,
+                              &Stop);
+}
+
 } // namespace
 
 CurvePictureView::CurvePictureView(const CurveDocument& Document, QWidget* Parent)
@@ -44,14 +67,45 @@ CurvePictureView::CurvePictureView(const CurveDocument& Document, QWidget* Paren
     connect(this, &ImageView::Wheel, this, &CurvePictureView::Turn);
     // A depth chosen again is drawn again.
     connect(&Document, &CurveDocument::Changed, this, [this](CurveDocument::Changes What) {
+        if (What & CurveDocument::Change::Generator)
+            StopRefining();
         if (What & CurveDocument::Change::Depth)
             BuildCurve();
     });
+    Refiner.setMaxThreadCount(1);
 }
 
-CurvePictureView::~CurvePictureView() = default;
+// The running step reads only its own copies, but hands its image to this: it has to end first.
+CurvePictureView::~CurvePictureView() {
+    StopRefining();
+    Refiner.waitForDone();
+}
+
+void CurvePictureView::SetSettings(const CurveSettings& Settings) {
+    if (Settings != CurrentSettings)
+        StopRefining();
+    CurrentSettings = Settings;
+}
+
+void CurvePictureView::SetDetail(bool On) {
+    if (On != Detail)
+        StopRefining();
+    Detail = On;
+}
+
+void CurvePictureView::SetStyle(const ViewOptions& Options) {
+    if (!(Options == StyleChoices))
+        StopRefining();
+    StyleChoices = Options;
+}
+
+void CurvePictureView::hideEvent(QHideEvent* Event) {
+    StopRefining();
+    ImageView::hideEvent(Event);
+}
 
 void CurvePictureView::Resized() {
+    StopRefining();
     SetPicture(QImage());
     CurrentView.ViewResized(width(), height());
     CurrentView.ResetView(width(), height());
@@ -70,7 +124,7 @@ void CurvePictureView::BuildCurve() {
 
 void CurvePictureView::DrawCurve() {
     emit Drawing();
-    ++Refining; // a new picture: the last one's refinement ends
+    StopRefining(); // a new picture: the last one's refinement ends
     // With detail the picture shows the limit curve in view; a generator without one keeps the plain curve.
     std::vector<const Tpolyline*> Shown{&Line};
     Viewport DrawView = CurrentView;
@@ -127,10 +181,10 @@ void CurvePictureView::DrawCurve() {
     Recorded = std::move(Drawn.Picture);
     Drawn.Image.setDevicePixelRatio(devicePixelRatioF());
     SetPicture(Drawn.Image);
-    // The first picture keeps to its budget; the shown image is then refined in steps down to the pixel.
+    // The first picture keeps to its budget; the shown image is then refined in steps down to the pixel,
+    // in the background, while input goes on.
     if (Shown[0] != &Line && FirstPixels > 1)
-        QTimer::singleShot(
-            0, this, [this, Generation = Refining, Pixels = FirstPixels / 2] { Refine(Generation, Pixels); });
+        Refine(Refining, FirstPixels / 2);
 }
 
 std::optional<CurvePaint> CurvePictureView::PlainPaint() const {
@@ -144,16 +198,42 @@ void CurvePictureView::Refine(int Generation, Real Pixels) {
     if (Generation != Refining || !Detail || isHidden() || CurrentSettings.AutoFit)
         return;
     const Real Pen = CurrentSettings.PenWidthItem * PenUnitsPerItem / CurrentView.MetaRatio;
-    const std::optional<CurvePaint> Paint = PlainPaint();
-    QImage Image = RefinedDetailImage(Document.Gen(), CurrentView, Deeper, CurrentSettings,
-                                      CurveBounds::Of(Line), Paint ? &*Paint : nullptr, Document.Depth(),
-                                      std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen), DeviceSize());
-    if (Image.isNull())
+    const Real PiecePixels = std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen);
+    RefineStep Step{Document.Gen(), CurrentView,  Deeper,      CurrentSettings, CurveBounds::Of(Line),
+                    PlainPaint(),   DeviceSize(), PiecePixels, Document.Depth()};
+    auto Stop = std::make_shared<std::atomic<bool>>(false);
+    RefineStop = Stop;
+    const qreal Ratio = devicePixelRatioF();
+    // The worker only names this as the receiver of its image; the destructor waits for it.
+    Refiner.start([this, Step = std::move(Step), Stop, Generation, Pixels, Ratio] {
+        QImage Image = DrawRefineStep(Step, *Stop);
+        if (Image.isNull())
+            return;
+        Image.setDevicePixelRatio(Ratio);
+        QMetaObject::invokeMethod(
+            this,
+            [this, Generation, Pixels, PiecePixels = Step.PiecePixels, Image] {
+                Refined(Generation, Pixels, PiecePixels, Image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CurvePictureView::Refined(int Generation, Real Pixels, Real PiecePixels, const QImage& Image) {
+    if (Generation != Refining)
         return;
-    Image.setDevicePixelRatio(devicePixelRatioF());
+    RefineStop.reset();
     SetPicture(Image);
+    emit RefineShown(PiecePixels, !(Pixels > 1));
     if (Pixels > 1)
-        QTimer::singleShot(0, this, [this, Generation, Pixels] { Refine(Generation, Pixels / 2); });
+        Refine(Generation, Pixels / 2);
+}
+
+void CurvePictureView::StopRefining() {
+    ++Refining;
+    if (RefineStop)
+        RefineStop->store(true, std::memory_order_relaxed);
+    RefineStop.reset();
 }
 
 QSize CurvePictureView::DeviceSize() const {
@@ -188,7 +268,7 @@ void CurvePictureView::Release(QMouseEvent* Event) {
 }
 
 void CurvePictureView::Zoom(MouseButton Button, KeySet Keys, QPoint At) {
-    ++Refining; // the shown picture's refinement is of no more use
+    StopRefining(); // the shown picture's refinement is of no more use
     if (!Detail) {
         ApplyZoomClick(CurrentView, Button, Keys, At.x(), At.y(), width(), height());
         return;

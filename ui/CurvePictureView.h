@@ -15,7 +15,9 @@
 #include "ZoomClick.h"
 
 #include <QCursor>
+#include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,11 +39,11 @@ class CurvePictureView : public ImageView {
     const CurveSettings& Settings() const { return CurrentSettings; }
     // Takes new settings without drawing: a change of pen or colour wants DrawCurve, one of the fit
     // BuildCurve.
-    void SetSettings(const CurveSettings& Settings) { CurrentSettings = Settings; }
+    void SetSettings(const CurveSettings& Settings);
     // Whether the picture shows the limit curve in view, expanded to the pixel.
-    void SetDetail(bool On) { Detail = On; }
+    void SetDetail(bool On);
     // The view menu's colours, corners and arms, with the settings' pen colour at the time of drawing.
-    void SetStyle(const ViewOptions& Options) { StyleChoices = Options; }
+    void SetStyle(const ViewOptions& Options);
     // What a detailed picture may cost; tests lift the clock so that what they see does not depend on how
     // busy the machine is.
     void SetDetailLimits(const DetailBudget& Limits) { DetailLimits = Limits; }
@@ -53,6 +55,9 @@ class CurvePictureView : public ImageView {
     const Tpolyline& Curve() const { return Line; }
     // Whether a zoom click has been pressed and not yet released.
     bool Pressed() const { return Pressing; }
+    // Whether a step of refinement is still at work, a stopped one that is ending included. Once none is,
+    // the image of the last one has been queued to this, if it was to be shown.
+    bool RefineRunning() const { return Refiner.activeThreadCount() > 0; }
 
     // After a resize: the view fits the new size and the shown image is dropped until the next drawing.
     void Resized();
@@ -75,6 +80,11 @@ class CurvePictureView : public ImageView {
     void DetailDrawn(bool Drawn);
     // After DetailDrawn, when the shown detailed picture was cut short (Why) from the image point At on.
     void DetailCutShort(DetailEnd Why, QPoint At);
+    // A step of refinement is shown: its pieces are PiecePixels pixels long; Last when no finer one follows.
+    void RefineShown(Real PiecePixels, bool Last);
+
+  protected:
+    void hideEvent(QHideEvent* Event) override;
 
   private:
     void Press(QMouseEvent* Event);
@@ -87,22 +97,27 @@ class CurvePictureView : public ImageView {
     void FollowViewport(const CopyFrames& Frames);
     // After a zoom: at once without detail; with detail once the input already queued is taken.
     void Redraw();
-    // One step of refining the shown detailed picture: pieces of Pixels pixels, then, while they are longer
-    // than the finest, a step with half as long ones once the input queued meanwhile is taken. A step of
-    // an older picture (Generation) does nothing.
+    // Starts one step of refining the shown detailed picture on the worker: pieces of Pixels pixels (at
+    // least the finest). A step of an older picture (Generation) does nothing.
     void Refine(int Generation, Real Pixels);
     // The view menu's colours, corners and arms for the plain curve at the document's depth; none when
     // they are all off.
     std::optional<CurvePaint> PlainPaint() const;
+    // A step's image back from the worker: shown while its picture is still the current one, and then,
+    // while the pieces were longer than the finest, a step with half as long ones.
+    void Refined(int Generation, Real Pixels, Real PiecePixels, const QImage& Image);
+    // Ends the shown picture's refinement: its running step stops at its next block and is not shown.
+    void StopRefining();
     QSize DeviceSize() const;
 
     const CurveDocument& Document;
     Viewport CurrentView;
-    DeepView Deeper;                      // the view for the detailed picture
-    Viewport DeepSeen;                    // CurrentView when Deeper was last set
-    std::optional<CopyFrames> DeepFrames; // the copies Deeper's address runs through
-    bool DrawPending = false;             // a detailed picture waits for the input queued before it
-    int Refining = 0;                     // the picture the refinement steps belong to
+    DeepView Deeper;                               // the view for the detailed picture
+    Viewport DeepSeen;                             // CurrentView when Deeper was last set
+    std::optional<CopyFrames> DeepFrames;          // the copies Deeper's address runs through
+    bool DrawPending = false;                      // a detailed picture waits for the input queued before it
+    int Refining = 0;                              // the picture the refinement steps belong to
+    std::shared_ptr<std::atomic<bool>> RefineStop; // set to end the step that runs, if any
     CurveSettings CurrentSettings;
     bool Detail = false;
     DetailBudget DetailLimits;
@@ -112,5 +127,6 @@ class CurvePictureView : public ImageView {
     std::vector<std::unique_ptr<Tpolyline>> DetailLines; // the detailed curve's arms, made when first drawn
     std::optional<RecordingCanvas> Recorded;
     bool Pressing = false;
-    int WheelRest = 0; // wheel turn not yet making a whole notch, in eighths of a degree
+    int WheelRest = 0;   // wheel turn not yet making a whole notch, in eighths of a degree
+    QThreadPool Refiner; // one step at a time, on a thread of its own
 };

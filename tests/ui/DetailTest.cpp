@@ -6,6 +6,7 @@
 #include "WindowTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -37,6 +39,37 @@ class DetailTest : public WindowTest {
     QByteArray Picture() const { return Window->CImg->Meta()->ToSvg(); }
     std::size_t Points() const { return Window->CImg->Meta()->Ops().empty() ? 0 : Picture().count(','); }
     void PressD() { QTest::keyClick(Window.get(), Qt::Key_D); }
+
+    // Takes events until the shown picture's refinement has shown its last step.
+    bool WaitForRefined() {
+        bool Done = false;
+        const auto Shown = QObject::connect(Window->CImg, &CurvePictureView::RefineShown,
+                                            [&Done](Real, bool Last) { Done = Done || Last; });
+        const bool Refined = QTest::qWaitFor([&Done] { return Done; }, 120000);
+        QObject::disconnect(Shown);
+        return Refined;
+    }
+    // Takes events until no step of refinement is at work and what the last one queued is taken.
+    bool WaitForIdle() {
+        const bool Idle = QTest::qWaitFor([this] { return !Window->CImg->RefineRunning(); }, 120000);
+        QApplication::processEvents();
+        return Idle;
+    }
+    // The image a file gets of the picture's present view, its pieces PiecePixels long (0: the finest).
+    QImage FileImage(Real PiecePixels) const {
+        const CurvePictureView& View = *Window->CImg;
+        const auto Result = std::make_shared<DetailResult>();
+        const CurveSource Source =
+            RefinedDetailCurve(Window->Document().Gen(), View.View(), View.Deep(), View.Settings(),
+                               CurveBounds::Of(View.Curve()), Result, PiecePixels);
+        if (!Source)
+            return {};
+        CurveBounds Box;
+        Source(Box);
+        return DrawStreamedCurveImage(Source, Box, *Result->DrawView, View.Settings(), View.Picture().size())
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage Shown() const { return Window->CImg->Picture().convertToFormat(QImage::Format_RGB32); }
 };
 
 TEST_F(DetailTest, KeyDDrawsTheLimitCurveZoomsWithItAndOffGivesThePlainPictureBack) {
@@ -123,8 +156,7 @@ TEST_F(DetailTest, TheShownPictureIsRefinedToThePixelAfterTheFirst) {
     Window->DepthButtons[3]->click();
     PressD();
     const QImage First = Window->CImg->Picture();
-    for (int Turn = 0; Turn < 20; ++Turn)
-        QApplication::processEvents();
+    ASSERT_TRUE(WaitForRefined());
     const QImage Refined = Window->CImg->Picture().convertToFormat(QImage::Format_RGB32);
     const CurvePictureView& View = *Window->CImg;
     const auto Result = std::make_shared<DetailResult>();
@@ -137,6 +169,71 @@ TEST_F(DetailTest, TheShownPictureIsRefinedToThePixelAfterTheFirst) {
         DrawStreamedCurveImage(Source, Box, *Result->DrawView, View.Settings(), Refined.size());
     EXPECT_FALSE(First.convertToFormat(QImage::Format_RGB32) == Refined);
     EXPECT_TRUE(Expected.convertToFormat(QImage::Format_RGB32) == Refined);
+}
+
+// Input that comes while a step of refinement runs in the background ends that step: no image of the older
+// picture is shown after it, every step shown is one of the present view, and the last is what a file gets.
+// Inputs that draw nothing show no step until the picture is drawn again.
+TEST_F(DetailTest, InputWhileAStepOfRefinementRunsEndsIt) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Input;
+        std::function<void()> DrawAgain; // none when the input draws a new picture itself
+    };
+    const QPointF At(200, 250);
+    const Case Cases[] = {
+        {"a wheel notch",
+         [&] {
+             QApplication::postEvent(Window->CImg,
+                                     new QWheelEvent(At, Window->CImg->mapToGlobal(At), {}, {0, 120},
+                                                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+         },
+         nullptr},
+        {"a click", [&] { QTest::mouseClick(Window->CImg, Qt::LeftButton, {}, QPoint(300, 300)); }, nullptr},
+        {"a new pen", [&] { Window->cboxPenWidth->setCurrentIndex(0); }, nullptr},
+        {"the editor", [&] { QTest::keyClick(Window.get(), Qt::Key_E); },
+         [&] { QTest::keyClick(Window.get(), Qt::Key_1); }},
+        // The dragon mirrored.
+        {"a new generator",
+         [&] { Reshape(*Window, [](Generator& G) { G.GenPts[1] = FPoint(0.5L, -0.5L); }); },
+         [&] { Window->DepthButtons[3]->click(); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        OpenWindow();
+        Window->CImg->SetDetailLimits(DetailBudget::Untimed());
+        MakeDragon();
+        Window->DepthButtons[3]->click();
+        // The first picture: its first step of refinement starts, and its image cannot be taken before
+        // the input.
+        PressD();
+        bool Waiting = false;
+        int ShownWhileWaiting = 0;
+        int NotOfTheView = 0;
+        QObject::connect(Window->CImg, &CurvePictureView::RefineShown, Window->CImg,
+                         [&](Real PiecePixels, bool) {
+                             if (Waiting)
+                                 ++ShownWhileWaiting;
+                             else if (Shown() != FileImage(PiecePixels))
+                                 ++NotOfTheView;
+                         });
+        C.Input();
+        if (C.DrawAgain) {
+            Waiting = true;
+            ASSERT_TRUE(WaitForIdle());
+            Waiting = false;
+            C.DrawAgain();
+        }
+        ASSERT_TRUE(WaitForRefined());
+        EXPECT_EQ(ShownWhileWaiting, 0);
+        EXPECT_EQ(NotOfTheView, 0);
+        EXPECT_TRUE(Shown() == FileImage(0));
+    }
+    // The window goes while a step runs: the step ends first (the address sanitizer sees any use after it).
+    OpenWindow();
+    MakeDragon();
+    PressD();
+    Window.reset();
 }
 
 // A detailed picture cut short says so in the status bar, and the message goes once a picture is whole.
