@@ -493,6 +493,14 @@ TEST_F(RenderProgram, FitCentresTheDefaultLineAtHalfHeight) {
     EXPECT_NEAR(M.captured(1).toInt(), 7937 / 2.0, 0.5);
 }
 
+// The view kurvilon-render draws a picture of W x H pixels in.
+Viewport RenderersView(int W, int H) {
+    Viewport View;
+    View.ViewResized(W, H);
+    View.ResetView(W, H);
+    return View;
+}
+
 struct PictureCase {
     const char* File;
     std::int32_t Depth;
@@ -587,9 +595,7 @@ TEST_F(RenderProgram, DetailFarDownIsTheWindowsPicture) {
     ASSERT_TRUE(Read.Gen && Read.Gen->Normalize());
     Tpolyline Plain;
     BuildCurve(*Read.Gen, Plain, 2);
-    Viewport View;
-    View.ViewResized(300, 200);
-    View.ResetView(300, 200);
+    const Viewport View = RenderersView(300, 200);
     const std::optional<DeepView> Deep =
         DeepView::About(CopyFrames(*Read.Gen), View, X.toStdString(), Y.toStdString(), 400, 300, 200);
     ASSERT_TRUE(Deep);
@@ -620,9 +626,7 @@ TEST_F(RenderProgram, StyledDetailIsTheWindowsRefinedPicture) {
     ASSERT_TRUE(Read.Gen && Read.Gen->Normalize());
     Tpolyline Plain;
     BuildCurve(*Read.Gen, Plain, 8);
-    Viewport View;
-    View.ViewResized(300, 200);
-    View.ResetView(300, 200);
+    const Viewport View = RenderersView(300, 200);
     const DeepView Deep = *DeepView::About(CopyFrames(*Read.Gen), View, "0", "0", 0, 300, 200);
     CurveSettings Settings;
     Settings.PenWidthItem = 0;
