@@ -250,7 +250,8 @@ class DeepPlanner {
     DeepPlanner(const CopyFrames& Frames, const CullingBox& Box, Real Log2Scale, std::vector<PlanStep>& Plan,
                 DetailProgress& Progress, const PieceCounter& Counter, int ColourDepth)
         : F(Frames), N(Frames.N), Bound(*Frames.Bound * (1 + DiscSlack)), Box(Box), Log2Scale(Log2Scale),
-          FarRadius(std::exp2(FarLog2 - Log2Scale)), Plan(Plan), Progress(Progress), Counter(Counter),
+          FarRadius(std::exp2(FarLog2 - Log2Scale)), HandoffExp(ExponentAt(HandoffLog2, Log2Scale)),
+          FarExp(ExponentAt(FarLog2, Log2Scale)), Plan(Plan), Progress(Progress), Counter(Counter),
           ColourDepth(ColourDepth) {
         const Real Reach =
             std::max({std::fabs(Box.XLo), std::fabs(Box.XHi), std::fabs(Box.YLo), std::fabs(Box.YHi)});
@@ -345,6 +346,11 @@ class DeepPlanner {
         Where At;
     };
 
+    // The least exponent of a length of at least 2^Log2 pixels, in view units.
+    static std::int64_t ExponentAt(Real Log2, Real Log2Scale) {
+        return static_cast<std::int64_t>(std::ceil(Log2 - Log2Scale));
+    }
+
     // Keeps a copy's length near 1, by powers of 2 only.
     static void Rescale(RealPoint& A, RealPoint& B, std::int64_t& Exp) {
         const std::int64_t E = ExponentOf(B - A);
@@ -361,16 +367,15 @@ class DeepPlanner {
         Place(A, B, Kind, &Vertices[Vertices.size() - static_cast<std::size_t>(N + 1)]);
     }
 
-    // Whether P times 2^Exp is at least 2^Log2 pixels long, to a factor 2 (exponents only: this is the
-    // walk's inner loop).
-    bool Beyond(RealPoint P, std::int64_t Exp, Real Log2) const {
-        const Real M = std::max(std::fabs(P.X), std::fabs(P.Y));
-        return M != 0 && static_cast<Real>(ExponentOf(P) + Exp) + Log2Scale >= Log2;
+    // Whether P times 2^Exp is at least 2^Log2 pixels long, to a factor 2, Exponent being ExponentOf the
+    // view unit's length at 2^Log2 pixels (exponents only: this is the walk's inner loop).
+    static bool Beyond(RealPoint P, std::int64_t Exp, std::int64_t Exponent) {
+        return (P.X != 0 || P.Y != 0) && ExponentOf(P) + Exp >= Exponent;
     }
 
     CopyStep Visit(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
         const RealPoint D = B - A;
-        if (!Beyond(D, Exp, HandoffLog2)) {
+        if (!Beyond(D, Exp, HandoffExp)) {
             Plan.push_back(PlanStep{Ldexp(A, Exp), Ldexp(B, Exp), Kind, At.Level, At.First});
             return CopyStep::Done;
         }
@@ -399,7 +404,7 @@ class DeepPlanner {
 
     // P times 2^Exp in view units, or its direction at 2^FarLog2 pixels when it lies farther.
     RealPoint Near(RealPoint P, std::int64_t Exp) const {
-        if (!Beyond(P, Exp, FarLog2))
+        if (!Beyond(P, Exp, FarExp))
             return Ldexp(P, Exp);
         return P * (FarRadius / Abs(P));
     }
@@ -422,7 +427,7 @@ class DeepPlanner {
             return;
         }
         const int Kind = PointInView;
-        if (!Beyond(A, Exp, FarLog2) && !Beyond(B, Exp, FarLog2)) {
+        if (!Beyond(A, Exp, FarExp) && !Beyond(B, Exp, FarExp)) {
             Point(Ldexp(B, Exp), Kind, At.First);
             return;
         }
@@ -456,7 +461,8 @@ class DeepPlanner {
     CullingBox Box;
     std::int64_t BoxExp; // the box's reach from the centre, as a binary exponent
     Real Log2Scale;
-    Real FarRadius; // 2^FarLog2 pixels in view units
+    Real FarRadius;                  // 2^FarLog2 pixels in view units
+    std::int64_t HandoffExp, FarExp; // the exponents of 2^HandoffLog2 and 2^FarLog2 pixels in view units
     std::vector<PlanStep>& Plan;
     DetailProgress& Progress;
     const PieceCounter& Counter;
