@@ -137,6 +137,30 @@ void CurveStyler::Corner(const TFPoint& A, const TFPoint& V, const TFPoint& B, s
 }
 
 bool CurveStyler::Take(std::span<const TFPoint> Points) {
+    if (Round == 0 && !Turned) {
+        // Nothing to reshape: the points go on as they came, cut where a colour run begins.
+        while (!Points.empty()) {
+            // The first point that ends a piece of the next run (point k ends piece k - 1, and point 0
+            // begins piece 0).
+            const std::uint64_t Starts = NextStart == 0 ? 0 : NextStart + 1;
+            if (NextStart != std::numeric_limits<std::uint64_t>::max() && Starts <= Seen) {
+                Emit(Points.front(), Seen == 0 ? 0 : Seen - 1);
+                Send();
+                ++Seen;
+                Points = Points.subspan(1);
+                continue;
+            }
+            const std::size_t Ahead =
+                NextStart == std::numeric_limits<std::uint64_t>::max()
+                    ? Points.size()
+                    : static_cast<std::size_t>(std::min<std::uint64_t>(Points.size(), Starts - Seen));
+            Send();
+            Out.Points(Points.first(Ahead));
+            Seen += Ahead;
+            Points = Points.subspan(Ahead);
+        }
+        return true;
+    }
     for (const TFPoint& Q : Points) {
         const TFPoint P = Turned ? TurnAbout(Paint.Origin, Cos, Sin, Q) : Q;
         if (Round == 0) {
