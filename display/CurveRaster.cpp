@@ -114,9 +114,7 @@ constexpr int SubpixelBits(int RowBytes) {
 } // namespace
 
 CurveRaster::CurveRaster(QImage& Img, double ScaleX, double ScaleY)
-    : Target(Img), W(Img.width()), H(Img.height()), Sx(ScaleX), Sy(ScaleY),
-      RowLo(static_cast<std::size_t>(std::max(H, 0)), Nowhere),
-      RowHi(static_cast<std::size_t>(std::max(H, 0)), -1) {}
+    : Target(Img), W(Img.width()), H(Img.height()), Sx(ScaleX), Sy(ScaleY) {}
 
 void CurveRaster::FillRect(int X1, int Y1, int X2, int Y2, TColor C) {
     Flush();
@@ -217,20 +215,10 @@ CurveRaster::RunPlace CurveRaster::PlaceRun(std::span<const ScreenPoint> Pts, do
     }
     if (MaxX * Sx < -Margin || MinX * Sx > W + Margin || MaxY * Sy < -Margin || MinY * Sy > H + Margin)
         return RunPlace::Off;
-    const int RunX0 = std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach)));
-    const int RunY0 = std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach)));
-    const int RunX1 = std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach)));
-    const int RunY1 = std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach)));
-    X0 = std::min(X0, RunX0);
-    Y0 = std::min(Y0, RunY0);
-    X1 = std::max(X1, RunX1);
-    Y1 = std::max(Y1, RunY1);
-    for (int J = RunY0; J <= RunY1; ++J) {
-        int& Lo = RowLo[static_cast<std::size_t>(J)];
-        int& Hi = RowHi[static_cast<std::size_t>(J)];
-        Lo = std::min(Lo, RunX0);
-        Hi = std::max(Hi, RunX1);
-    }
+    X0 = std::min(X0, std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach))));
+    Y0 = std::min(Y0, std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach))));
+    X1 = std::max(X1, std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach))));
+    Y1 = std::max(Y1, std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach))));
     return MinX * Sx >= -Margin && MaxX * Sx <= W + Margin && MinY * Sy >= -Margin && MaxY * Sy <= H + Margin
                ? RunPlace::Within
                : RunPlace::Crossing;
@@ -506,7 +494,6 @@ std::unique_ptr<CurveRaster> CurveRaster::Partner(std::unique_ptr<CurveRaster> U
         Other = std::make_unique<CurveRaster>(Target, Sx, Sy);
         Other->Cover.assign(Cover.size(), 0);
     }
-    // Its rows were left empty by the Absorb that took its last stroke.
     // The same padding, so that every point lands on the same fixed-point position as here.
     Other->Pad = Pad;
     Other->Stride = Stride;
@@ -532,18 +519,10 @@ void CurveRaster::Absorb(CurveRaster& Other) {
         Other.Pending = false;
         return;
     }
+    const std::size_t Width = static_cast<std::size_t>(Other.X1 - Other.X0 + 1);
     for (int J = Other.Y0; J <= Other.Y1; ++J) {
-        const std::size_t Row = static_cast<std::size_t>(J);
-        const int From = std::max(Other.X0, Other.RowLo[Row]), To = std::min(Other.X1, Other.RowHi[Row]);
-        Other.RowLo[Row] = Nowhere;
-        Other.RowHi[Row] = -1;
-        if (From > To)
-            continue;
-        RowLo[Row] = std::min(RowLo[Row], From);
-        RowHi[Row] = std::max(RowHi[Row], To);
-        const std::size_t Width = static_cast<std::size_t>(To - From + 1);
-        std::uint8_t* Mine = &CoverAt(From, J);
-        std::uint8_t* Theirs = &Other.CoverAt(From, J);
+        std::uint8_t* Mine = &CoverAt(Other.X0, J);
+        std::uint8_t* Theirs = &Other.CoverAt(Other.X0, J);
         std::size_t I = 0;
         for (; I + Chunk <= Width; I += Chunk)
             MaxBytes<Chunk>(Mine + I, Theirs + I);
@@ -566,14 +545,10 @@ void CurveRaster::Flush() {
     LastStamp = NoStamp;
     const std::uint32_t Src = 0xFF000000u | ToQColor(PendingColor).rgb();
     for (int J = Y0; J <= Y1; ++J) {
-        const std::size_t Row = static_cast<std::size_t>(J);
-        const int From = std::max(X0, RowLo[Row]), To = std::min(X1, RowHi[Row]);
-        RowLo[Row] = Nowhere;
-        RowHi[Row] = -1;
         std::uint8_t* Cv = &CoverAt(0, J);
         auto* Px = reinterpret_cast<std::uint32_t*>(Target.scanLine(J));
-        for (int I = From; I <= To; ++I) {
-            if (I + Chunk <= To + 1 && AllZero(Cv + I)) {
+        for (int I = X0; I <= X1; ++I) {
+            if (I + Chunk <= X1 + 1 && AllZero(Cv + I)) {
                 // Most of the box is background: skipped a chunk at a time.
                 I += Chunk - 1;
                 continue;

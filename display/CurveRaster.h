@@ -94,9 +94,6 @@ class CurveRaster {
     // Image pixels that may hold coverage: columns X0 to X1 and rows Y0 to Y1; empty when X0 > X1.
     static constexpr int Nowhere = std::numeric_limits<int>::max();
     int X0 = Nowhere, Y0 = Nowhere, X1 = -1, Y1 = -1;
-    // Within them, the columns of each row that may: the union of the runs' boxes, so that a stroke that
-    // winds about (a colour of a coloured curve) is not painted over its whole box.
-    std::vector<int> RowLo, RowHi;
 
     bool Pending = false;
     TColor PendingColor = 0;
