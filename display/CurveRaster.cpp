@@ -215,10 +215,14 @@ CurveRaster::RunPlace CurveRaster::PlaceRun(std::span<const ScreenPoint> Pts, do
     }
     if (MaxX * Sx < -Margin || MinX * Sx > W + Margin || MaxY * Sy < -Margin || MinY * Sy > H + Margin)
         return RunPlace::Off;
+    const int RunY0 = std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach)));
+    const int RunY1 = std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach)));
+    if (RunY1 < BandY0 || RunY0 > BandY1)
+        return RunPlace::Off;
     X0 = std::min(X0, std::max(0, static_cast<int>(std::floor(MinX * Sx - Reach))));
-    Y0 = std::min(Y0, std::max(0, static_cast<int>(std::floor(MinY * Sy - Reach))));
+    Y0 = std::min(Y0, RunY0);
     X1 = std::max(X1, std::min(W - 1, static_cast<int>(std::ceil(MaxX * Sx + Reach))));
-    Y1 = std::max(Y1, std::min(H - 1, static_cast<int>(std::ceil(MaxY * Sy + Reach))));
+    Y1 = std::max(Y1, RunY1);
     return MinX * Sx >= -Margin && MaxX * Sx <= W + Margin && MinY * Sy >= -Margin && MaxY * Sy <= H + Margin
                ? RunPlace::Within
                : RunPlace::Crossing;
@@ -504,6 +508,7 @@ std::unique_ptr<CurveRaster> CurveRaster::Partner(std::unique_ptr<CurveRaster> U
     Other->PendingColor = PendingColor;
     Other->PendingWidth = PendingWidth;
     Other->Reach = Reach;
+    Other->LimitToRows(0, -1);
     Other->Peak = Peak;
     Other->Half = Half;
     Other->Stamps = Stamps;
@@ -538,6 +543,11 @@ void CurveRaster::Absorb(CurveRaster& Other) {
     Other.Pending = false;
 }
 
+void CurveRaster::LimitToRows(int From, int To) {
+    BandY0 = From <= To ? From : 0;
+    BandY1 = From <= To ? To : Nowhere;
+}
+
 void CurveRaster::Flush() {
     if (!Pending)
         return;
@@ -546,6 +556,10 @@ void CurveRaster::Flush() {
     const std::uint32_t Src = 0xFF000000u | ToQColor(PendingColor).rgb();
     for (int J = Y0; J <= Y1; ++J) {
         std::uint8_t* Cv = &CoverAt(0, J);
+        if (J < BandY0 || J > BandY1) {
+            std::fill_n(Cv + X0, X1 - X0 + 1, std::uint8_t{0});
+            continue;
+        }
         auto* Px = reinterpret_cast<std::uint32_t*>(Target.scanLine(J));
         for (int I = X0; I <= X1; ++I) {
             if (I + Chunk <= X1 + 1 && AllZero(Cv + I)) {

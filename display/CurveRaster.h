@@ -50,6 +50,11 @@ class CurveRaster {
     // however its polylines were shared out. The partner is left with nothing pending and its coverage
     // clear.
     void Absorb(CurveRaster& Other);
+    // Paints rows From to To of the image only, another raster the rest: runs that miss them are left
+    // out, and a flush clears the coverage of the other rows instead of painting it. All rows again
+    // with From > To.
+    void LimitToRows(int From, int To);
+    int Height() const { return H; }
 
   private:
     struct PixelPoint {
@@ -94,6 +99,7 @@ class CurveRaster {
     // Image pixels that may hold coverage: columns X0 to X1 and rows Y0 to Y1; empty when X0 > X1.
     static constexpr int Nowhere = std::numeric_limits<int>::max();
     int X0 = Nowhere, Y0 = Nowhere, X1 = -1, Y1 = -1;
+    int BandY0 = 0, BandY1 = Nowhere; // the rows painted
 
     bool Pending = false;
     TColor PendingColor = 0;

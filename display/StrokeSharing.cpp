@@ -36,8 +36,13 @@ void StrokeSharing::StopHelper() {
 }
 
 void StrokeSharing::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, int PenWidth) {
-    if (Open && (PenColor != Color || PenWidth != Width))
-        Finish();
+    if (Open && (PenColor != Color || PenWidth != Width)) {
+        if (Threads >= 2 && !Banded && Raster.Height() >= 2)
+            StartBands();
+        else if (!Banded)
+            Finish();
+        Open = false;
+    }
     if (!Open) {
         Open = true;
         Color = PenColor;
@@ -56,19 +61,35 @@ void StrokeSharing::Polyline(std::span<const ScreenPoint> Pts, TColor PenColor, 
 void StrokeSharing::Add(std::span<const ScreenPoint> Pts) {
     Filling.Points.insert(Filling.Points.end(), Pts.begin(), Pts.end());
     Filling.Ends.push_back(static_cast<std::uint32_t>(Filling.Points.size()));
+    Filling.Pens.emplace_back(Color, Width);
     if (Filling.Points.size() >= BatchPoints)
         HandOver();
 }
 
 void StrokeSharing::Stamp(CurveRaster& Into, const Batch& B) const {
     std::size_t From = 0;
-    for (const std::uint32_t End : B.Ends) {
-        Into.Polyline(std::span<const ScreenPoint>(B.Points).subspan(From, End - From), Color, Width);
+    for (std::size_t I = 0; I < B.Ends.size(); ++I) {
+        const std::uint32_t End = B.Ends[I];
+        Into.Polyline(std::span<const ScreenPoint>(B.Points).subspan(From, End - From), B.Pens[I].first,
+                      B.Pens[I].second);
         From = End;
     }
 }
 
 void StrokeSharing::HandOver() {
+    if (Banded) {
+        // Both threads take every batch, each for its rows; this one at once.
+        Stamp(Raster, Filling);
+        {
+            std::unique_lock<std::mutex> Hold(Lock);
+            Room.wait(Hold, [this] { return Waiting.size() < MaxWaiting; });
+            Waiting.push_back(std::exchange(Filling, Batch{}));
+        }
+        Available = true;
+        Ready.notify_one();
+        Filling.Points.reserve(BatchPoints + BatchPoints / 8);
+        return;
+    }
     if (Threads < 2) {
         Stamp(Raster, Filling);
         Filling.Points.clear();
@@ -128,11 +149,57 @@ bool StrokeSharing::Take(Batch& Out) {
         return false;
     Out = std::move(Waiting.front());
     Waiting.pop_front();
+    Room.notify_one();
     Available = !Waiting.empty() || Closed;
     return true;
 }
 
+void StrokeSharing::StartBands() {
+    // The stroke so far ends as ever and is painted over all rows before they are split.
+    Finish();
+    Raster.Flush();
+    const int Split = Raster.Height() / 2;
+    Part = Raster.Partner(std::move(Part));
+    Part->Flush();
+    Raster.LimitToRows(0, Split - 1);
+    Part->LimitToRows(Split, Raster.Height() - 1);
+    Closed = false;
+    Available = false;
+    Failure = nullptr;
+    Banded = true;
+    Helper = std::jthread([this] {
+        try {
+            Batch B;
+            while (Take(B))
+                Stamp(*Part, B);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+    });
+}
+
 void StrokeSharing::Finish() {
+    if (Banded) {
+        // Each thread paints its rows of the last stroke now: what is drawn next comes after it anyway.
+        Open = false;
+        Banded = false;
+        Stamp(Raster, Filling);
+        {
+            const std::lock_guard<std::mutex> Hold(Lock);
+            Waiting.push_back(std::exchange(Filling, Batch{}));
+            Closed = true;
+        }
+        Available = true;
+        Ready.notify_all();
+        Helper.join();
+        Raster.Flush();
+        Raster.LimitToRows(0, -1);
+        if (Failure)
+            std::rethrow_exception(std::exchange(Failure, nullptr));
+        Part->Flush();
+        Part->LimitToRows(0, -1);
+        return;
+    }
     if (!Open)
         return;
     Open = false;

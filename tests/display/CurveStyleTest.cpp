@@ -279,3 +279,20 @@ TEST(CurveStyle, DetailedArmsAreTheCurveSeenTurnedBack) {
             std::max(Worst, std::hypot(Second.Pts[I].X + First.Pts[I].Y, Second.Pts[I].Y - First.Pts[I].X));
     EXPECT_LT(Worst * Scale, 1e-6);
 }
+
+// A coloured curve's strokes are shared out between two threads by rows of the image: the image is the one
+// a single thread paints, at every pen, wherever a stroke crosses from the one's rows into the other's.
+TEST(CurveStyle, TwoThreadsPaintTheColoursOneThreadPaints) {
+    Tpolyline Line;
+    BuildCurve(Dragon(), Line, 12);
+    const Viewport V = DefaultView(W, H);
+    for (const int Pen : {0, 2, 10})
+        for (const CurveStyle& Style : {TwoColours(ColourMode::Along), TwoColours(ColourMode::Copies, 2)}) {
+            CurveSettings S;
+            S.PenWidthItem = Pen;
+            const CurvePaint Paint = MakeCurvePaint(Style, Dragon(), 12);
+            EXPECT_EQ(DrawCurvePictureAndImage(Line, V, S, QSize(W, H), 2, &Paint).Image,
+                      DrawCurvePictureAndImage(Line, V, S, QSize(W, H), 1, &Paint).Image)
+                << "pen " << Pen;
+        }
+}
