@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 
@@ -546,6 +547,9 @@ void CurveRaster::Absorb(CurveRaster& Other) {
 void CurveRaster::LimitToRows(int From, int To) {
     BandY0 = From <= To ? From : 0;
     BandY1 = From <= To ? To : Nowhere;
+    // Taken here, on the thread that sets the bands: QImage::scanLine would detach, which two threads
+    // painting their rows at once must not do.
+    BandBits = From <= To ? Target.bits() : nullptr;
 }
 
 void CurveRaster::Flush() {
@@ -560,7 +564,9 @@ void CurveRaster::Flush() {
             std::fill_n(Cv + X0, X1 - X0 + 1, std::uint8_t{0});
             continue;
         }
-        auto* Px = reinterpret_cast<std::uint32_t*>(Target.scanLine(J));
+        auto* Px = reinterpret_cast<std::uint32_t*>(BandBits ? BandBits + static_cast<std::ptrdiff_t>(J) *
+                                                                              Target.bytesPerLine()
+                                                             : Target.scanLine(J));
         for (int I = X0; I <= X1; ++I) {
             if (I + Chunk <= X1 + 1 && AllZero(Cv + I)) {
                 // Most of the box is background: skipped a chunk at a time.

@@ -100,6 +100,7 @@ class CurveRaster {
     static constexpr int Nowhere = std::numeric_limits<int>::max();
     int X0 = Nowhere, Y0 = Nowhere, X1 = -1, Y1 = -1;
     int BandY0 = 0, BandY1 = Nowhere; // the rows painted
+    uchar* BandBits = nullptr;        // the image's pixels while the rows are limited
 
     bool Pending = false;
     TColor PendingColor = 0;
