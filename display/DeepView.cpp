@@ -135,15 +135,22 @@ bool Outgrown(const CopyFrames& F, const DeepView& V, Real Log2Radius) {
            Abs(V.Centre - Middle) > *F.Bound + LeaveBeyond;
 }
 
+// Where the copy at Level of the address lies in the frame above it (the world's for the whole curve).
+Placement PlacementAt(const CopyFrames& F, const std::vector<DeepStep>& Address, std::size_t Level) {
+    if (Level == 0)
+        return {F.Start, F.Base, F.TopKind};
+    const int K = Address[Level - 1].Kind;
+    const int Child = Address[Level].Child;
+    return {F.Q[K][Child], F.Step(K, Child), F.Child[K][Child]};
+}
+
 // The centre one copy up.
 RealPoint Up(const CopyFrames& F, const std::vector<DeepStep>& Address, std::size_t Level, RealPoint Centre) {
     const DeepStep& S = Address[Level];
     if (Centre == S.Below)
         return S.Above;
-    if (Level == 0)
-        return F.Start + F.Base * Centre;
-    const int K = Address[Level - 1].Kind;
-    return F.Q[K][S.Child] + F.Step(K, S.Child) * Centre;
+    const Placement P = PlacementAt(F, Address, Level);
+    return P.Start + P.Step * Centre;
 }
 
 void Leave(const CopyFrames& F, DeepView& V) {
@@ -269,12 +276,7 @@ void EnterExactly(const CopyFrames& F, DeepView& V, BigPoint U, int Bits, int Im
 BigPoint WorldCentre(const CopyFrames& F, const DeepView& V, int Bits) {
     BigPoint U{FixedOf(V.Centre.X, Bits), FixedOf(V.Centre.Y, Bits)};
     for (std::size_t Level = V.Address.size(); Level-- > 0;) {
-        Placement P{F.Start, F.Base, F.TopKind};
-        if (Level > 0) {
-            const int K = V.Address[Level - 1].Kind;
-            const int Child = V.Address[Level].Child;
-            P = {F.Q[K][Child], F.Step(K, Child), F.Child[K][Child]};
-        }
+        const Placement P = PlacementAt(F, V.Address, Level);
         const Big DX = FixedOf(P.Step.X, StepBits), DY = FixedOf(P.Step.Y, StepBits);
         BigPoint Up{FixedOf(P.Start.X, Bits) + ((DX * U.X - DY * U.Y) >> StepBits),
                     FixedOf(P.Start.Y, Bits) + ((DY * U.X + DX * U.Y) >> StepBits)};

@@ -201,20 +201,20 @@ template <class Store> class StoringSink {
             return true;
         InRun = false;
         const Real From = std::atan2(RunStart.Y, RunStart.X);
-        Real Turn = std::atan2(RunEnd.Y, RunEnd.X) - From;
-        constexpr Real Pi = 3.14159265358979323846264338327950288L;
-        if (Turn > Pi)
-            Turn -= 2 * Pi;
-        if (Turn < -Pi)
-            Turn += 2 * Pi;
+        Real Sweep = std::atan2(RunEnd.Y, RunEnd.X) - From;
+        constexpr Real Pi = std::numbers::pi_v<Real>;
+        if (Sweep > Pi)
+            Sweep -= 2 * Pi;
+        if (Sweep < -Pi)
+            Sweep += 2 * Pi;
         // A chord of a sixth of the circle passes the centre at 0.87 of its radius.
-        const int Steps = static_cast<int>(std::ceil(std::fabs(Turn) / (Pi / 3)));
+        const int Steps = static_cast<int>(std::ceil(std::fabs(Sweep) / (Pi / 3)));
         const auto OnCircle = [&](Real Angle) {
             return FPoint(Around * std::cos(Angle), Around * std::sin(Angle));
         };
         bool Going = Add(OnCircle(From));
         for (int S = 1; S <= Steps && Going; ++S)
-            Going = Add(OnCircle(From + Turn * S / Steps));
+            Going = Add(OnCircle(From + Sweep * S / Steps));
         Last = RunEnd;
         return Going && Add(FPoint(RunEnd.X, RunEnd.Y));
     }
@@ -641,6 +641,25 @@ bool WalkPlan(const DetailSetup& S, const Generator& Gen, const ExpansionTables&
     return true;
 }
 
+// How a walk of the plan ended and where the picture is cut: the walk's own end at Last, the last point it
+// stored; else the plan's end; else the first copy left as a chord for nesting too deep. The places are
+// turned as the points are.
+void SayEnd(DetailResult& Result, const DetailProgress& Progress, const DetailSetup& S, const Turning& Turn,
+            std::optional<RealPoint> Last) {
+    Result.End = Progress.End;
+    Result.CutAt.reset();
+    if (Progress.End != DetailEnd::Complete)
+        Result.CutAt = Last;
+    if (Result.End == DetailEnd::Complete && S.PlanEnd != DetailEnd::Complete) {
+        Result.End = S.PlanEnd;
+        Result.CutAt = Turn(S.PlanLast);
+    }
+    if (Result.End == DetailEnd::Complete && Progress.Deeper) {
+        Result.End = DetailEnd::TooDeep;
+        Result.CutAt = Turn(Progress.DeeperAt);
+    }
+}
+
 // The depth a plan counts pieces at: none without colours.
 int ColourDepthOf(const DetailArm* Arm) {
     return Arm && !Arm->Runs.empty() ? Arm->Depth : 0;
@@ -694,8 +713,6 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
     const ExpansionTables Tables(Gen);
     const DetailView& Seen = Set->Seen;
     const RealPoint First = Set->First;
-    const DetailEnd PlanEnd = Set->PlanEnd;
-    const RealPoint PlanLast = Set->PlanLast;
     const std::int64_t PlanPlaced = Set->PlanPlaced;
     const auto Count = [](Real, Real, bool) { return true; };
     DetailProgress Progress{Budget};
@@ -750,18 +767,11 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
             break;
         Pixel *= std::sqrt(2.0L);
     }
-    Result.End = Progress.End;
-    if (Result.End != DetailEnd::Complete && Line.Count > 0)
-        Result.CutAt = RealPoint{Line.Pts[static_cast<std::size_t>(Line.Count)].X,
-                                 Line.Pts[static_cast<std::size_t>(Line.Count)].Y};
-    if (Result.End == DetailEnd::Complete && PlanEnd != DetailEnd::Complete) {
-        Result.End = PlanEnd;
-        Result.CutAt = Turn(PlanLast);
-    }
-    if (Result.End == DetailEnd::Complete && Progress.Deeper) {
-        Result.End = DetailEnd::TooDeep;
-        Result.CutAt = Turn(Progress.DeeperAt);
-    }
+    std::optional<RealPoint> Last;
+    if (Line.Count > 0)
+        Last = RealPoint{Line.Pts[static_cast<std::size_t>(Line.Count)].X,
+                         Line.Pts[static_cast<std::size_t>(Line.Count)].Y};
+    SayEnd(Result, Progress, *Set, Turn, Last);
     Result.Pixel = Pixel;
     Result.DrawView = Set->Relative;
     return Result;
@@ -798,12 +808,10 @@ DetailResult BuildDetailArms(const Generator& Gen, const Viewport& Sizes, const 
                                                 *Lines[static_cast<std::size_t>(A)], Share, &Drawn.back());
         if (!R.DrawView)
             return R;
-        if (A == 0 || (First.End == DetailEnd::Complete && R.End != DetailEnd::Complete)) {
-            const Real Pixel = std::max(First.Pixel, R.Pixel);
+        const Real Pixel = std::max(First.Pixel, R.Pixel);
+        if (A == 0 || (First.End == DetailEnd::Complete && R.End != DetailEnd::Complete))
             First = R;
-            First.Pixel = Pixel;
-        }
-        First.Pixel = std::max(First.Pixel, R.Pixel);
+        First.Pixel = Pixel;
     }
     if (Paint)
         Paint = DetailPaintOf(*Paint, Drawn);
@@ -880,18 +888,7 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
         // A sink that refused ends the walk as the store filling up would; that is the sink's to say.
         if (Store.Refused)
             return false;
-        Result->End = Progress.End;
-        Result->CutAt.reset();
-        if (Progress.End != DetailEnd::Complete)
-            Result->CutAt = RealPoint{Store.Last.X, Store.Last.Y};
-        if (Result->End == DetailEnd::Complete && S.PlanEnd != DetailEnd::Complete) {
-            Result->End = S.PlanEnd;
-            Result->CutAt = Turn(S.PlanLast);
-        }
-        if (Result->End == DetailEnd::Complete && Progress.Deeper) {
-            Result->End = DetailEnd::TooDeep;
-            Result->CutAt = Turn(Progress.DeeperAt);
-        }
+        SayEnd(*Result, Progress, S, Turn, RealPoint{Store.Last.X, Store.Last.Y});
         return true;
     };
 }
@@ -938,16 +935,14 @@ QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const Dee
     }
     if (Stopped())
         return {};
-    QImage Image;
+    std::optional<CurvePaint> Detailed;
     if (Paint) {
         std::vector<DetailArm> Arm;
         for (const auto& D : Drawn)
             Arm.push_back(*D);
-        const CurvePaint Detailed = DetailPaintOf(*Paint, Arm);
-        Image = DrawStreamedCurveImage(Sources, Box, *Result->DrawView, Settings, Size, DefaultThreads(),
-                                       &Detailed);
-    } else {
-        Image = DrawStreamedCurveImage(Sources[0], Box, *Result->DrawView, Settings, Size);
+        Detailed = DetailPaintOf(*Paint, Arm);
     }
+    const QImage Image = DrawStreamedCurveImage(Sources, Box, *Result->DrawView, Settings, Size,
+                                                DefaultThreads(), Detailed ? &*Detailed : nullptr);
     return Stopped() ? QImage() : Image;
 }
