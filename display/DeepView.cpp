@@ -114,9 +114,18 @@ std::optional<int> Entry(const CopyFrames& F, const DeepView& V, Real Log2Radius
     return Best;
 }
 
+// The path hash of a step below one whose hash is Above (splitmix64's finaliser over both).
+std::uint64_t PathBelow(std::uint64_t Above, int Child, int Kind) {
+    std::uint64_t Z = Above + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(1 + Child * 64 + Kind);
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+    return Z ^ (Z >> 31);
+}
+
 void Enter(const CopyFrames& F, DeepView& V, int Child) {
     const Placement P = PlacementOf(F, V, Child);
     DeepStep S;
+    S.Path = PathBelow(V.Address.empty() ? 0 : V.Address.back().Path, Child, P.Kind);
     S.Child = static_cast<std::int8_t>(Child);
     S.Kind = static_cast<std::int8_t>(P.Kind);
     S.Above = V.Centre;
@@ -346,6 +355,16 @@ void DeepView::Settle(const CopyFrames& Frames, int ImageW, int ImageH) {
         Leave(Frames, *this);
     while (const std::optional<int> Child = Entry(Frames, *this, Log2Radius))
         Enter(Frames, *this, *Child);
+}
+
+std::vector<RealPoint> DeepView::CentresFrom(const CopyFrames& Frames, std::size_t Level) const {
+    std::vector<RealPoint> Centres(Address.size() > Level ? Address.size() - Level : 0);
+    RealPoint C = Centre;
+    for (std::size_t l = Address.size(); l-- > Level;) {
+        Centres[l - Level] = C;
+        C = Up(Frames, Address, l, C);
+    }
+    return Centres;
 }
 
 Viewport DeepView::Shadow(const CopyFrames& Frames, const Viewport& Sizes) const {

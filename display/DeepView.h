@@ -21,6 +21,9 @@ struct DeepStep {
     // The copy's base line in world units, turn included: Size times 2^SizeExp.
     RealPoint Size{};
     std::int64_t SizeExp = 0;
+    // A hash of the steps from the whole curve down to this one, so that a copy can be known again by its
+    // place in the curve without walking the address.
+    std::uint64_t Path = 0;
 
     friend bool operator==(const DeepStep&, const DeepStep&) = default;
 };
@@ -52,6 +55,10 @@ class DeepView {
     // Goes down into the copy the view lies in while one is far larger than the view, and up while the
     // view has outgrown the copy or left it.
     void Settle(const CopyFrames& Frames, int ImageW, int ImageH);
+
+    // The centre in the frame of each copy of the address from Level down: [l - Level] is the centre in the
+    // frame of Address[l].
+    std::vector<RealPoint> CentresFrom(const CopyFrames& Frames, std::size_t Level) const;
 
     // The Viewport this view would be with world units: sizes from Sizes, the scale and centre rounded
     // (the scale is infinite or zero beyond Real's range).

@@ -239,6 +239,30 @@ template <class Store> class StoringSink {
     RealPoint Last{}, RunStart{}, RunEnd{};
 };
 
+// Where a copy lies in the curve: its level, and the piece of the curve at the colours' depth its first
+// piece lies in.
+struct CurvePlace {
+    int Level = 0;
+    Real First = 0;
+};
+
+// Finds where copies lie in the curve at ColourDepth, whose pieces Counter counts.
+struct PlaceCounting {
+    const CopyFrames& F;
+    const PieceCounter& Counter;
+    int ColourDepth;
+
+    // Where segment Child of the copy of Kind at W lies.
+    CurvePlace ChildOf(const CurvePlace& W, int Kind, int Child) const {
+        const int Levels = ColourDepth - W.Level - 1;
+        if (Levels < 0)
+            return {W.Level + 1, W.First};
+        return {W.Level + 1, W.First + Counter.Before(Child, Levels, [&](int k) {
+                    return F.Child[Kind][k] != ExpansionTables::PlainKind;
+                })};
+    }
+};
+
 // The copies from the whole curve down to those small enough for a walk in Real, as a plan of points and
 // copies in view units (2^-ScaleExponent world units, relative to the view's centre). A copy is given as
 // its ends times 2^Exp, so that copies far larger than Real's range around the view are walked too; its
@@ -251,28 +275,15 @@ class DeepPlanner {
                 DetailProgress& Progress, const PieceCounter& Counter, int ColourDepth)
         : F(Frames), N(Frames.N), Bound(*Frames.Bound * (1 + DiscSlack)), Box(Box), Log2Scale(Log2Scale),
           FarRadius(std::exp2(FarLog2 - Log2Scale)), HandoffExp(ExponentAt(HandoffLog2, Log2Scale)),
-          FarExp(ExponentAt(FarLog2, Log2Scale)), Plan(Plan), Progress(Progress), Counter(Counter),
-          ColourDepth(ColourDepth) {
+          FarExp(ExponentAt(FarLog2, Log2Scale)), Plan(Plan), Progress(Progress),
+          Places{Frames, Counter, ColourDepth} {
         const Real Reach =
             std::max({std::fabs(Box.XLo), std::fabs(Box.XHi), std::fabs(Box.YLo), std::fabs(Box.YHi)});
         BoxExp = std::isfinite(Reach) ? ExponentOf(RealPoint{Reach, 0}) : std::numeric_limits<int>::max() / 2;
     }
 
-    // Where a copy lies in the curve: its level, and the piece of the curve at the colours' depth its first
-    // piece lies in.
-    struct Where {
-        int Level = 0;
-        Real First = 0;
-    };
-    // Where segment Child of the copy of Kind at W lies.
-    Where ChildOf(const Where& W, int Kind, int Child) const {
-        const int Levels = ColourDepth - W.Level - 1;
-        if (Levels < 0)
-            return {W.Level + 1, W.First};
-        return {W.Level + 1, W.First + Counter.Before(Child, Levels, [&](int k) {
-                    return F.Child[Kind][k] != ExpansionTables::PlainKind;
-                })};
-    }
+    using Where = CurvePlace;
+    Where ChildOf(const Where& W, int Kind, int Child) const { return Places.ChildOf(W, Kind, Child); }
 
     // The point the curve starts at, A times 2^Exp.
     RealPoint StartAt(RealPoint A, std::int64_t Exp) const { return Near(A, Exp); }
@@ -315,6 +326,19 @@ class DeepPlanner {
         }
         return true;
     }
+
+    // A copy of Kind on A-B (times 2^Exp), or a straight piece for the plain kind, and all in it.
+    bool Whole(RealPoint A, RealPoint B, std::int64_t Exp, int Kind, const Where& At) {
+        if (Kind == ExpansionTables::PlainKind) {
+            Segment(A, B, Exp, true, At);
+            return true;
+        }
+        Rescale(A, B, Exp);
+        return Copy(A, B, Exp, Kind, At);
+    }
+
+    // A point of the curve out of view, P times 2^Exp, where pieces left out end.
+    void Passed(RealPoint P, std::int64_t Exp, Real First) { Point(Near(P, Exp), PointOutOfView, First); }
 
     // The vertices of a copy of Kind on A-B, ends kept.
     void Place(RealPoint A, RealPoint B, int Kind, RealPoint* P) const {
@@ -465,31 +489,30 @@ class DeepPlanner {
     std::int64_t HandoffExp, FarExp; // the exponents of 2^HandoffLog2 and 2^FarLog2 pixels in view units
     std::vector<PlanStep>& Plan;
     DetailProgress& Progress;
-    const PieceCounter& Counter;
-    int ColourDepth;
+    PlaceCounting Places;
     std::vector<Level> Levels;
     std::vector<RealPoint> Vertices;
 };
 
-// The ends of the copies on the way from the whole curve down to the view's copy, worked out upwards from
-// the view's copy so that the ends it shares with them are exact: End[l] is the copy at address length
-// l + 1, times 2^Exp.
+// The ends of the copies on the way from the copy at From down to the view's copy, worked out upwards from
+// the view's copy so that the ends it shares with them are exact: End[l - From] is the copy at address
+// length l + 1, times 2^Exp.
 struct PathEnd {
     RealPoint A, B;
     std::int64_t Exp;
 };
 
-std::vector<PathEnd> PathEnds(const CopyFrames& F, const DeepView& View) {
+std::vector<PathEnd> PathEnds(const CopyFrames& F, const DeepView& View, std::size_t From) {
     const std::size_t L = View.Address.size();
-    std::vector<PathEnd> End(L);
+    std::vector<PathEnd> End(L - From);
     const DeepStep& Last = View.Address.back();
     const RealPoint U = View.Centre;
-    End[L - 1] = {Last.Size * (RealPoint{0, 0} - U), Last.Size * (RealPoint{1, 0} - U),
-                  Last.SizeExp + View.ScaleExponent()};
-    for (std::size_t l = L - 1; l-- > 0;) {
+    End[L - 1 - From] = {Last.Size * (RealPoint{0, 0} - U), Last.Size * (RealPoint{1, 0} - U),
+                         Last.SizeExp + View.ScaleExponent()};
+    for (std::size_t l = L - 1; l-- > From;) {
         const int K = View.Address[l].Kind;
         const int k = View.Address[l + 1].Child;
-        const PathEnd& C = End[l + 1];
+        const PathEnd& C = End[l + 1 - From];
         const RealPoint D = (C.B - C.A) / F.Step(K, k);
         RealPoint A = k == 0 ? C.A : C.A - D * F.Q[K][k];
         RealPoint B = k == F.N - 1 ? C.B : C.A + D * (F.Q[K][F.N] - F.Q[K][k]);
@@ -497,14 +520,243 @@ std::vector<PathEnd> PathEnds(const CopyFrames& F, const DeepView& View) {
         const std::int64_t E = ExponentOf(B - A);
         A = Ldexp(A, -E);
         B = Ldexp(B, -E);
-        End[l] = {A, B, Exp + E};
+        End[l - From] = {A, B, Exp + E};
     }
     return End;
 }
 
+// The frontier: at a level of the view's address, the copies of that level whose bound discs hold the
+// view's centre, in curve order, each placed relative to the address's copy of the level. Copies this far
+// above the view take it for a point, and that point moves by a vanishing part of them from click to click,
+// so a level holds for every view below it: kept from picture to picture, a level is built once from the
+// one above it, and a picture plans only the levels below its frontier.
+
+// The address's copy of the frontier's level is at least 2^this pixels long.
+constexpr std::int64_t FrontierLog2 = 120;
+// A copy of the frontier is expanded into its children while it is at least 2^this of the address's copy;
+// a shorter one is kept whole, to be expanded once the address's copies are small enough beside it.
+constexpr std::int64_t ExpandAbove = -16;
+// A copy shorter than 2^this of the address's copy is kept untested: the view need not be a point to it.
+constexpr std::int64_t TestAbove = -32;
+// A kept level holds while the centre has moved less than this, in the length of the address's copy.
+constexpr Real CentreMoves = 0x1p-100L;
+// Every this many levels one is kept, so that a zoom out builds few levels again.
+constexpr std::size_t MarkEvery = 64;
+
+struct FrontierCopy {
+    RealPoint Off{}, Ratio{}; // its start and base line in the frame of the address's copy, times 2^Exp
+    std::int64_t Exp = 0;
+    int Kind = 0; // the plain kind: a straight piece
+    // Which end of the address's copy (0 its start, 1 its end) the copy's start and end are, exactly; -1
+    // for neither. Such an end is taken from the address's copy bit for bit, so that copies meeting at a
+    // vertex meet at any depth.
+    std::int8_t StartOn = -1, EndOn = -1;
+    bool Gap = false;       // pieces of the curve not in the frontier come before it
+    bool OnAddress = false; // the address's copy itself
+    CurvePlace At;
+};
+
+// The curve's start or end in the frame of the address's copy, Off times 2^Exp, or which end of the copy it
+// is (On).
+struct FrontierPoint {
+    RealPoint Off{};
+    std::int64_t Exp = 0;
+    std::int8_t On = -1;
+};
+
+struct FrontierLevel {
+    std::size_t Level = 0;
+    std::uint64_t Path = 0; // the address's hash at this level
+    RealPoint Centre{};     // the centre the copies were tested at, in the frame of the address's copy
+    std::vector<FrontierCopy> Copies;
+    bool GapAfter = false; // pieces of the curve not in the frontier come after the last copy
+    FrontierPoint CurveStart, CurveEnd;
+};
+
+// Vertex j of a copy of Kind in its own frame, as DeepPlanner::Place puts it.
+RealPoint VertexOf(const CopyFrames& F, int Kind, int j) {
+    return j == 0 ? RealPoint{0, 0} : j == F.N ? RealPoint{1, 0} : F.Q[Kind][j];
+}
+
+// Whether vertex j of X is vertex i of the address's copy, exactly.
+bool SameVertex(const FrontierCopy& X, int j, int i, int N) {
+    if (X.OnAddress)
+        return j == i;
+    const int End = j == 0 ? X.StartOn : j == N ? X.EndOn : -1;
+    return End >= 0 && i == (End == 0 ? 0 : N);
+}
+
+// Which end of the address's copy's child k vertex j of X is.
+std::int8_t OnChild(const FrontierCopy& X, int j, int k, int N) {
+    return SameVertex(X, j, k, N) ? 0 : SameVertex(X, j, k + 1, N) ? 1 : -1;
+}
+
+// The level of the whole curve.
+FrontierLevel TopLevel(const CopyFrames& F, const DeepView& Deep) {
+    FrontierLevel Top;
+    Top.Path = Deep.Address[0].Path;
+    FrontierCopy Whole;
+    Whole.Ratio = {1, 0};
+    Whole.Kind = F.TopKind;
+    Whole.StartOn = 0;
+    Whole.EndOn = 1;
+    Whole.OnAddress = true;
+    Top.Copies.push_back(Whole);
+    Top.CurveStart.On = 0;
+    Top.CurveEnd.On = 1;
+    return Top;
+}
+
+// The level below Above, whose address's copy is Step, segment Step.Child of the copy of Kind above, with
+// the centre at Centre in its frame.
+FrontierLevel LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Above, int Kind,
+                         const DeepStep& Step, RealPoint Centre) {
+    const CopyFrames& F = Places.F;
+    const int N = F.N, k = Step.Child;
+    const RealPoint Start = F.Q[Kind][k], Inverse = RealPoint{1, 0} / F.Step(Kind, k);
+    FrontierLevel Below;
+    Below.Level = Above.Level + 1;
+    Below.Path = Step.Path;
+    Below.Centre = Centre;
+    // A point of the frame above, times 2^Exp, in the frame below.
+    const auto Into = [&](RealPoint P, std::int64_t Exp) { return (P - Ldexp(Start, -Exp)) * Inverse; };
+    const auto Settled = [](FrontierCopy& C) {
+        const std::int64_t E = ExponentOf(C.Ratio);
+        C.Ratio = Ldexp(C.Ratio, -E);
+        C.Off = Ldexp(C.Off, -E);
+        C.Exp += E;
+        if (C.StartOn >= 0)
+            C.Off = Ldexp(RealPoint{static_cast<Real>(C.StartOn), 0}, -C.Exp);
+    };
+    const auto Meets = [&](const FrontierCopy& C) {
+        const RealPoint Away = Ldexp(Centre, -C.Exp) - (C.Off + C.Ratio * 0.5L);
+        const Real R = C.Kind == ExpansionTables::PlainKind ? 0.5L * (1 + DiscSlack) : Bound;
+        return Away.X * Away.X + Away.Y * Away.Y <= R * R * (C.Ratio.X * C.Ratio.X + C.Ratio.Y * C.Ratio.Y);
+    };
+    bool Skipped = false;
+    const auto Keep = [&](FrontierCopy C) {
+        C.Gap = Skipped;
+        Skipped = false;
+        Below.Copies.push_back(C);
+    };
+    for (const FrontierCopy& X : Above.Copies) {
+        Skipped = Skipped || X.Gap;
+        if (X.Kind == ExpansionTables::PlainKind || (X.Exp < ExpandAbove && !X.OnAddress)) {
+            FrontierCopy C = X;
+            C.Off = Into(X.Off, X.Exp);
+            C.Ratio = X.Ratio * Inverse;
+            C.StartOn = OnChild(X, 0, k, N);
+            C.EndOn = OnChild(X, N, k, N);
+            Settled(C);
+            Keep(C);
+            continue;
+        }
+        for (int j = 0; j < N; ++j) {
+            FrontierCopy C;
+            C.At = Places.ChildOf(X.At, X.Kind, j);
+            C.Kind = F.Child[X.Kind][j];
+            if (X.OnAddress && j == k) {
+                C.Ratio = {1, 0};
+                C.StartOn = 0;
+                C.EndOn = 1;
+                C.OnAddress = true;
+                Keep(C);
+                continue;
+            }
+            const RealPoint From = VertexOf(F, X.Kind, j), To = VertexOf(F, X.Kind, j + 1);
+            C.Off = Into(X.Off + X.Ratio * From, X.Exp);
+            C.Ratio = X.Ratio * (To - From) * Inverse;
+            C.Exp = X.Exp;
+            C.StartOn = OnChild(X, j, k, N);
+            C.EndOn = OnChild(X, j + 1, k, N);
+            Settled(C);
+            if (C.Exp >= TestAbove && !Meets(C)) {
+                Skipped = true;
+                continue;
+            }
+            Keep(C);
+        }
+    }
+    Below.GapAfter = Skipped || Above.GapAfter;
+    for (auto [P, Was] : {std::pair{&Below.CurveStart, &Above.CurveStart}, {&Below.CurveEnd, &Above.CurveEnd}}) {
+        const int Vertex = Was->On < 0 ? -1 : Was->On == 0 ? 0 : N;
+        P->On = Vertex < 0 ? -1 : Vertex == k ? 0 : Vertex == k + 1 ? 1 : -1;
+        if (P->On >= 0) {
+            *P = {{static_cast<Real>(P->On), 0}, 0, P->On};
+            continue;
+        }
+        const RealPoint Off = Was->On >= 0 ? RealPoint{static_cast<Real>(Was->On), 0} : Was->Off;
+        const std::int64_t Exp = Was->On >= 0 ? 0 : Was->Exp;
+        P->Off = Into(Off, Exp);
+        const std::int64_t E = ExponentOf(P->Off);
+        P->Off = Ldexp(P->Off, -E);
+        P->Exp = Exp + E;
+    }
+    return Below;
+}
+
 } // namespace
 
+// The levels kept: every MarkEvery-th one from the whole curve down, and the last one built.
+struct DetailFrontier::Kept {
+    CopyFrames Frames;
+    int ColourDepth = 0;
+    std::vector<FrontierLevel> Marks;
+    std::optional<FrontierLevel> Last;
+};
+
+DetailFrontier::DetailFrontier() = default;
+DetailFrontier::~DetailFrontier() = default;
+DetailFrontier::DetailFrontier(DetailFrontier&&) noexcept = default;
+DetailFrontier& DetailFrontier::operator=(DetailFrontier&&) noexcept = default;
+
 namespace {
+
+// The frontier at level Level of Deep's address, from the levels Kept holds where they still hold, the
+// levels built on the way kept in it.
+const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting& Places, Real Bound,
+                                const DeepView& Deep, std::size_t Level) {
+    const CopyFrames& F = Places.F;
+    // The centres from the deepest level looked at down, computed upwards as far as needed.
+    std::size_t CentresFrom = Level;
+    std::vector<RealPoint> Centres = Deep.CentresFrom(F, Level);
+    const auto CentreAt = [&](std::size_t l) {
+        if (l < CentresFrom) {
+            std::vector<RealPoint> More = Deep.CentresFrom(F, l);
+            Centres = std::move(More);
+            CentresFrom = l;
+        }
+        return Centres[l - CentresFrom];
+    };
+    const auto Holds = [&](const FrontierLevel& L) {
+        return L.Level <= Level && L.Path == Deep.Address[L.Level].Path &&
+               (L.Level == 0 || Abs(CentreAt(L.Level) - L.Centre) <= CentreMoves);
+    };
+    if (Kept.Marks.empty())
+        Kept.Marks.push_back(TopLevel(F, Deep));
+    const FrontierLevel* From = nullptr;
+    if (Kept.Last && Holds(*Kept.Last)) {
+        From = &*Kept.Last;
+    } else {
+        std::size_t M = std::min(Level / MarkEvery, Kept.Marks.size() - 1);
+        while (M > 0 && !Holds(Kept.Marks[M]))
+            --M;
+        Kept.Marks.resize(M + 1);
+        if (M == 0)
+            Kept.Marks[0] = TopLevel(F, Deep);
+        From = &Kept.Marks[M];
+    }
+    Kept.Marks.resize(std::min(Kept.Marks.size(), From->Level / MarkEvery + 1));
+    FrontierLevel Built = *From;
+    while (Built.Level < Level) {
+        const std::size_t l = Built.Level;
+        Built = LevelBelow(Places, Bound, Built, Deep.Address[l].Kind, Deep.Address[l + 1], CentreAt(l + 1));
+        if (Built.Level % MarkEvery == 0)
+            Kept.Marks.push_back(Built);
+    }
+    Kept.Last = std::move(Built);
+    return *Kept.Last;
+}
 
 // What the walks of one detailed picture share: its view and the plan of the copies above the ones small
 // enough for Real.
@@ -519,11 +771,24 @@ struct DetailSetup {
     std::int64_t ExtraPlacings = 0;
 };
 
-// The plan counts pieces in Counter's curve at ColourDepth (0: no colours, nothing counted).
+// The deepest level of Deep's address whose copy is at least 2^FrontierLog2 pixels long; 0 when none is.
+std::size_t FrontierLevelOf(const DeepView& Deep) {
+    const std::int64_t Scale = Deep.ScaleExponent() + ExponentOf(RealPoint{Deep.ScaleMantissa(), 0});
+    std::size_t l = Deep.Address.size();
+    while (l-- > 1) {
+        const DeepStep& S = Deep.Address[l];
+        if (ExponentOf(S.Size) + S.SizeExp + Scale >= FrontierLog2)
+            return l;
+    }
+    return 0;
+}
+
+// The plan counts pieces in Counter's curve at ColourDepth (0: no colours, nothing counted). The levels
+// far above the view come from Frontier, which keeps them for the next picture.
 std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes, const DeepView& Deep,
                                  const CurveSettings& Settings, const CurveBounds& Fitted,
                                  const DetailBudget& Budget, const PieceCounter& Counter, int ColourDepth,
-                                 const Turning& Turn) {
+                                 const Turning& Turn, DetailFrontier* Frontier) {
     const Real Scale = Deep.ScaleMantissa(); // pixels per view unit
     if (!Frames.Bound || !(Scale > 0 && std::isfinite(Scale)) || Sizes.MetaRatio <= 0)
         return std::nullopt;
@@ -561,32 +826,73 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
         First = Planner.StartAt(A, Deep.ScaleExponent());
         Planner.Copy(A, B, Deep.ScaleExponent(), Frames.TopKind, {});
     } else {
-        const std::vector<PathEnd> Ends = PathEnds(Frames, Deep);
-        First = Planner.StartAt(Ends[0].A, Ends[0].Exp);
+        const PlaceCounting Places{Frames, Counter, ColourDepth};
+        const std::size_t Top = FrontierLevelOf(Deep);
+        DetailFrontier Own;
+        DetailFrontier& Kept = Frontier ? *Frontier : Own;
+        if (!Kept.Levels || !(Kept.Levels->Frames == Frames) || Kept.Levels->ColourDepth != ColourDepth)
+            Kept.Levels = std::make_unique<DetailFrontier::Kept>(DetailFrontier::Kept{Frames, ColourDepth, {}, {}});
+        const FrontierLevel& Level =
+            FrontierAt(*Kept.Levels, Places, *Frames.Bound * (1 + DiscSlack), Deep, Top);
+        const std::vector<PathEnd> Ends = PathEnds(Frames, Deep, Top);
         const std::size_t L = Ends.size();
-        std::vector<DeepPlanner::Where> At(L);
-        for (std::size_t l = 0; l + 1 < L; ++l)
-            At[l + 1] = Planner.ChildOf(At[l], Deep.Address[l].Kind, Deep.Address[l + 1].Child);
-        std::array<RealPoint, GeneratorSlots> P;
-        // The copies on the way: those before the way down, the view's copy, those after it.
-        const auto Around = [&](std::size_t l, bool Before) {
-            const int K = Deep.Address[l].Kind;
-            const int k = Deep.Address[l + 1].Child;
-            Planner.Place(Ends[l].A, Ends[l].B, K, P.data());
-            P[static_cast<std::size_t>(k)] = Ldexp(Ends[l + 1].A, Ends[l + 1].Exp - Ends[l].Exp);
-            P[static_cast<std::size_t>(k) + 1] = Ldexp(Ends[l + 1].B, Ends[l + 1].Exp - Ends[l].Exp);
-            for (int i = Before ? 0 : k + 1; i < (Before ? k : Frames.N); ++i)
-                if (!Planner.Child(P.data(), Ends[l].Exp, K, i, At[l]))
-                    return false;
-            return true;
+        // The frontier's copies in view units, from the ends of the address's copy of its level.
+        const PathEnd& C = Ends[0];
+        const RealPoint D = C.B - C.A;
+        const auto EndOf = [&](std::int8_t On, std::int64_t Exp) { return Ldexp(On == 0 ? C.A : C.B, -Exp); };
+        const auto PointOf = [&](const FrontierPoint& P) {
+            return P.On >= 0 ? PathEnd{EndOf(P.On, 0), {}, C.Exp}
+                             : PathEnd{Ldexp(C.A, -P.Exp) + D * P.Off, {}, C.Exp + P.Exp};
         };
+        const auto EndsOf = [&](const FrontierCopy& X) {
+            RealPoint A = X.StartOn >= 0 ? EndOf(X.StartOn, X.Exp) : Ldexp(C.A, -X.Exp) + D * X.Off;
+            const RealPoint B = X.EndOn >= 0 ? EndOf(X.EndOn, X.Exp) : A + D * X.Ratio;
+            if (X.StartOn < 0 && X.EndOn >= 0)
+                A = B - D * X.Ratio; // placed from the end it shares exactly
+            return PathEnd{A, B, C.Exp + X.Exp};
+        };
+        const FrontierCopy& Front = Level.Copies.front();
+        const PathEnd Start = Front.Gap ? PointOf(Level.CurveStart) : EndsOf(Front);
+        First = Planner.StartAt(Start.A, Start.Exp);
+        std::array<RealPoint, GeneratorSlots> P;
         bool Going = true;
-        for (std::size_t l = 0; Going && l + 1 < L; ++l)
-            Going = Around(l, true);
-        Going = Going && Planner.Copy(Ends[L - 1].A, Ends[L - 1].B, Ends[L - 1].Exp, Deep.Address[L - 1].Kind,
-                                      At[L - 1]);
-        for (std::size_t l = L - 1; Going && l-- > 0;)
-            Going = Around(l, false);
+        for (const FrontierCopy& X : Level.Copies) {
+            if (!Going)
+                break;
+            const PathEnd E = EndsOf(X);
+            if (X.Gap)
+                Planner.Passed(E.A, E.Exp, X.At.First);
+            if (!X.OnAddress) {
+                Going = Planner.Whole(E.A, E.B, E.Exp, X.Kind, X.At);
+                continue;
+            }
+            std::vector<DeepPlanner::Where> At(L);
+            At[0] = X.At;
+            for (std::size_t l = 0; l + 1 < L; ++l)
+                At[l + 1] = Planner.ChildOf(At[l], Deep.Address[Top + l].Kind, Deep.Address[Top + l + 1].Child);
+            // The copies on the way: those before the way down, the view's copy, those after it.
+            const auto Around = [&](std::size_t l, bool Before) {
+                const int K = Deep.Address[Top + l].Kind;
+                const int k = Deep.Address[Top + l + 1].Child;
+                Planner.Place(Ends[l].A, Ends[l].B, K, P.data());
+                P[static_cast<std::size_t>(k)] = Ldexp(Ends[l + 1].A, Ends[l + 1].Exp - Ends[l].Exp);
+                P[static_cast<std::size_t>(k) + 1] = Ldexp(Ends[l + 1].B, Ends[l + 1].Exp - Ends[l].Exp);
+                for (int i = Before ? 0 : k + 1; i < (Before ? k : Frames.N); ++i)
+                    if (!Planner.Child(P.data(), Ends[l].Exp, K, i, At[l]))
+                        return false;
+                return true;
+            };
+            for (std::size_t l = 0; Going && l + 1 < L; ++l)
+                Going = Around(l, true);
+            Going = Going && Planner.Copy(Ends[L - 1].A, Ends[L - 1].B, Ends[L - 1].Exp,
+                                          Deep.Address.back().Kind, At[L - 1]);
+            for (std::size_t l = L - 1; Going && l-- > 0;)
+                Going = Around(l, false);
+        }
+        if (Going && Level.GapAfter) {
+            const PathEnd End = PointOf(Level.CurveEnd);
+            Planner.Passed(End.A, End.Exp, Level.Copies.back().At.First);
+        }
     }
     // A plan cut short is a picture cut short, however the walks below go.
     S.PlanEnd = Progress.End;
@@ -699,14 +1005,14 @@ CurvePaint DetailPaintOf(const CurvePaint& Paint, const std::vector<DetailArm>& 
 
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                               const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
-                              const DetailBudget& Budget, DetailArm* Arm) {
+                              const DetailBudget& Budget, DetailArm* Arm, DetailFrontier* Frontier) {
     DetailResult Result;
     // Attributes outside the editor's five have no bound either.
     const CopyFrames Frames(Gen);
     const int ColourDepth = ColourDepthOf(Arm);
     const Turning Turn(Arm);
     std::optional<DetailSetup> Set = SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm), Settings,
-                                           Fitted, Budget, PieceCounter(Gen), ColourDepth, Turn);
+                                           Fitted, Budget, PieceCounter(Gen), ColourDepth, Turn, Frontier);
     if (!Set)
         return Result;
     const std::optional<Real> Bound = Frames.Bound;
@@ -792,10 +1098,13 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const 
 DetailResult BuildDetailArms(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                              const CurveSettings& Settings, const CurveBounds& Fitted,
                              std::vector<std::unique_ptr<Tpolyline>>& Lines, const DetailBudget& Budget,
-                             std::optional<CurvePaint>& Paint, int Depth) {
+                             std::optional<CurvePaint>& Paint, int Depth,
+                             std::vector<DetailFrontier>* Frontiers) {
     const int Arms = Paint ? Paint->Style.Arms : 1;
     while (static_cast<int>(Lines.size()) < Arms)
         Lines.push_back(std::make_unique<Tpolyline>());
+    if (Frontiers && static_cast<int>(Frontiers->size()) < Arms)
+        Frontiers->resize(static_cast<std::size_t>(Arms));
     // The arms share the picture's budget, so that a picture of several keeps to its frame.
     DetailBudget Share = Budget;
     Share.Pieces = std::max<std::int64_t>(1, Budget.Pieces / Arms);
@@ -804,8 +1113,9 @@ DetailResult BuildDetailArms(const Generator& Gen, const Viewport& Sizes, const 
     std::vector<DetailArm> Drawn;
     for (int A = 0; A < Arms; ++A) {
         Drawn.push_back(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{});
-        const DetailResult R = BuildDetailCurve(Gen, Sizes, Deep, Settings, Fitted,
-                                                *Lines[static_cast<std::size_t>(A)], Share, &Drawn.back());
+        const DetailResult R =
+            BuildDetailCurve(Gen, Sizes, Deep, Settings, Fitted, *Lines[static_cast<std::size_t>(A)], Share,
+                             &Drawn.back(), Frontiers ? &(*Frontiers)[static_cast<std::size_t>(A)] : nullptr);
         if (!R.DrawView)
             return R;
         const Real Pixel = std::max(First.Pixel, R.Pixel);
@@ -854,7 +1164,7 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
     const Turning Turn(Arm.get());
     auto Set = std::make_shared<const std::optional<DetailSetup>>(
         SetUp(*Frames, Sizes, ViewOfArm(*Frames, Sizes, Deep, Arm.get()), Settings, Fitted,
-              DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn));
+              DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn, nullptr));
     if (!*Set)
         return {};
     const Real PenPixels = Settings.PenWidthItem * PenUnitsPerItem / Sizes.MetaRatio;

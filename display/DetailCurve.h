@@ -41,6 +41,21 @@ struct DetailArm {
     std::vector<ColourRun> Drawn;
 };
 
+// What a detailed picture keeps for the next one: the copies far above the view that meet its centre, at
+// some levels of its address, so that a picture after a click or a notch places only the levels the input
+// changed instead of walking the address from the whole curve. It belongs to one view as it moves (one arm
+// of the window's picture); a picture of another generator or colour depth starts it afresh.
+class DetailFrontier {
+  public:
+    DetailFrontier();
+    ~DetailFrontier();
+    DetailFrontier(DetailFrontier&&) noexcept;
+    DetailFrontier& operator=(DetailFrontier&&) noexcept;
+
+    struct Kept;
+    std::unique_ptr<Kept> Levels;
+};
+
 // Arm Arm of Paint, a paint of the curve at Depth, for a detailed curve.
 DetailArm DetailArmOf(const CurvePaint& Paint, int Arm, int Depth);
 // The paint the detailed arms are drawn with: Paint's corners, and the arms' colours by their own pieces.
@@ -52,25 +67,29 @@ CurvePaint DetailPaintOf(const CurvePaint& Paint, const std::vector<DetailArm>& 
 // at a coarser length says that would take more than about 20 % of the piece budget in view, the copies stop
 // at the longer length that keeps to it. With AutoFit the whole curve is in view and a pixel is that of the
 // picture fitted to Fitted, the bounds of the plain curve of the chosen depth. Budget.Pieces must be below
-// Line's capacity. With Arm, the curve is that arm, and its Drawn runs are those of Line.
+// Line's capacity. With Arm, the curve is that arm, and its Drawn runs are those of Line. With Frontier, the
+// copies far above the view are taken from it and kept in it for the next picture of the same view.
 // The picture's points are in view units, 2^-Deep.ScaleExponent() world units about the view's centre; the
 // sizes (MetaRatio, MetaHeight) come from Sizes, the scale, centre and origin from Deep. With AutoFit, Deep
 // is the world view of the Viewport (DeepView(View)).
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                               const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
-                              const DetailBudget& Budget = {}, DetailArm* Arm = nullptr);
+                              const DetailBudget& Budget = {}, DetailArm* Arm = nullptr,
+                              DetailFrontier* Frontier = nullptr);
 // The same for the view of the Viewport about a centre in DeepReal.
 DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& View, const DeepCenter& Center,
                               const CurveSettings& Settings, const CurveBounds& Fitted, Tpolyline& Line,
                               const DetailBudget& Budget = {}, DetailArm* Arm = nullptr);
 
 // The detailed picture of every arm of Paint, a paint of the plain curve at Depth (one arm without): arm a in
-// Lines[a] (made as needed) by BuildDetailCurve, within its share of Budget. Paint becomes the paint the
-// arms are drawn with. The result is the first arm's, cut where the first arm cut short is.
+// Lines[a] (made as needed) by BuildDetailCurve, within its share of Budget, with Frontiers[a] (made as
+// needed) when given. Paint becomes the paint the arms are drawn with. The result is the first arm's, cut
+// where the first arm cut short is.
 DetailResult BuildDetailArms(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                              const CurveSettings& Settings, const CurveBounds& Fitted,
                              std::vector<std::unique_ptr<Tpolyline>>& Lines, const DetailBudget& Budget,
-                             std::optional<CurvePaint>& Paint, int Depth);
+                             std::optional<CurvePaint>& Paint, int Depth,
+                             std::vector<DetailFrontier>* Frontiers = nullptr);
 
 // Pieces in view a refined picture may have: a view filled with curve at a pixel has a few million.
 constexpr std::int64_t RefinedPieceLimit = 50000000;
