@@ -71,6 +71,37 @@ void BM_DetailZoom(benchmark::State& State) {
 }
 BENCHMARK(BM_DetailZoom)->ArgsProduct({{0, 1}, {0, 100, 1000, 10000, 100000}})->Unit(benchmark::kMillisecond);
 
+// The window's first frame after a zoom click at those depths: the frame before the click kept its frontier
+// (the copies far above the view), as the window's picture does. Each iteration is a click in at the centre
+// and a click back out, two frames.
+void BM_DetailZoomClick(benchmark::State& State) {
+    const Generator G = State.range(0) == 0 ? Dragon() : Terdragon();
+    Tpolyline Plain;
+    BuildCurve(G, Plain, 12);
+    auto [V, Deep] = AboutSecondVertex(G, static_cast<int>(State.range(1)));
+    const CopyFrames Frames(G);
+    const CurveSettings Settings;
+    Tpolyline Line;
+    DetailFrontier Kept;
+    const auto Frame = [&] {
+        const DetailResult R =
+            BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line, {}, nullptr, &Kept);
+        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
+        benchmark::DoNotOptimize(Drawn.Image.constBits());
+    };
+    Frame();
+    for (auto _ : State) {
+        Deep.Click(Frames, MouseButton::Left, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+        Frame();
+        Deep.Click(Frames, MouseButton::Right, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+        Frame();
+    }
+    State.counters["address"] = static_cast<double>(Deep.Address.size());
+}
+BENCHMARK(BM_DetailZoomClick)
+    ->ArgsProduct({{0, 1}, {0, 100, 1000, 10000, 100000}})
+    ->Unit(benchmark::kMillisecond);
+
 // The same views drawn refined, as kurvilon-render writes them: every piece under a pixel (the pen's width,
 // 1.6 pixels, here), streamed into the image, in one pass as a file gets it (after the pass for the box).
 void BM_DetailZoomRefined(benchmark::State& State) {

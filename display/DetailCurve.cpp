@@ -607,14 +607,14 @@ FrontierLevel TopLevel(const CopyFrames& F, const DeepView& Deep) {
     return Top;
 }
 
-// The level below Above, whose address's copy is Step, segment Step.Child of the copy of Kind above, with
-// the centre at Centre in its frame.
-FrontierLevel LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Above, int Kind,
-                         const DeepStep& Step, RealPoint Centre) {
+// Below becomes the level below Above, whose address's copy is Step, segment Step.Child of the copy of Kind
+// above, with the centre at Centre in its frame.
+void LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Above, int Kind,
+                const DeepStep& Step, RealPoint Centre, FrontierLevel& Below) {
     const CopyFrames& F = Places.F;
     const int N = F.N, k = Step.Child;
     const RealPoint Start = F.Q[Kind][k], Inverse = RealPoint{1, 0} / F.Step(Kind, k);
-    FrontierLevel Below;
+    Below.Copies.clear();
     Below.Level = Above.Level + 1;
     Below.Path = Step.Path;
     Below.Centre = Centre;
@@ -692,7 +692,6 @@ FrontierLevel LevelBelow(const PlaceCounting& Places, Real Bound, const Frontier
         P->Off = Ldexp(P->Off, -E);
         P->Exp = Exp + E;
     }
-    return Below;
 }
 
 } // namespace
@@ -747,10 +746,11 @@ const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting&
         From = &Kept.Marks[M];
     }
     Kept.Marks.resize(std::min(Kept.Marks.size(), From->Level / MarkEvery + 1));
-    FrontierLevel Built = *From;
+    FrontierLevel Built = *From, Next;
     while (Built.Level < Level) {
         const std::size_t l = Built.Level;
-        Built = LevelBelow(Places, Bound, Built, Deep.Address[l].Kind, Deep.Address[l + 1], CentreAt(l + 1));
+        LevelBelow(Places, Bound, Built, Deep.Address[l].Kind, Deep.Address[l + 1], CentreAt(l + 1), Next);
+        std::swap(Built, Next);
         if (Built.Level % MarkEvery == 0)
             Kept.Marks.push_back(Built);
     }

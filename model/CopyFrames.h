@@ -42,6 +42,8 @@ inline Real Abs(RealPoint A) {
 }
 // A times 2^E, exactly while nothing overflows or vanishes.
 inline RealPoint Ldexp(RealPoint A, std::int64_t E) {
+    if (E == 0)
+        return A;
     const int Clamped = static_cast<int>(E < -40000 ? -40000 : E > 40000 ? 40000 : E);
     return {std::ldexp(A.X, Clamped), std::ldexp(A.Y, Clamped)};
 }

@@ -143,7 +143,7 @@ void CurvePictureView::DrawCurve() {
         std::optional<CurvePaint> Detailed = Paint;
         const DetailResult Result =
             BuildDetailArms(Document.Gen(), CurrentView, Seen, CurrentSettings, CurveBounds::Of(Line),
-                            DetailLines, DetailLimits, Detailed, Document.Depth());
+                            DetailLines, DetailLimits, Detailed, Document.Depth(), &DetailFrontiers);
         if (Result.DrawView) {
             Shown.clear();
             for (int A = 0; A < (Paint ? Paint->Style.Arms : 1); ++A)

@@ -6,6 +6,7 @@
 #include "CurvePicture.h"
 #include "CurveStyle.h"
 #include "DeepView.h"
+#include "DetailCurve.h"
 #include "DetailView.h"
 #include "ImageView.h"
 #include "RecordingCanvas.h"
@@ -125,6 +126,7 @@ class CurvePictureView : public ImageView {
     QCursor ZoomCursor;
     Tpolyline Line;
     std::vector<std::unique_ptr<Tpolyline>> DetailLines; // the detailed curve's arms, made when first drawn
+    std::vector<DetailFrontier> DetailFrontiers;         // what each arm's picture keeps for the next
     std::optional<RecordingCanvas> Recorded;
     bool Pressing = false;
     int WheelRest = 0;   // wheel turn not yet making a whole notch, in eighths of a degree

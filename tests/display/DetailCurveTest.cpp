@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,29 +168,44 @@ QImage DeepImage(const Generator& G, const DeepView& D, Tpolyline& Line) {
     return DrawCurvePictureAndImage(Line, *R.DrawView, CurveSettings{}, ImageSize).Image;
 }
 
-class DeepSelfSimilarity : public ::testing::TestWithParam<int> {};
+struct SelfSimilarAt {
+    const char* Name;
+    std::string X, Y;
+    int Clicks;
+};
+class DeepSelfSimilarity : public ::testing::TestWithParam<SelfSimilarAt> {};
 
 // About the dragon's middle vertex the copies meeting there come back every 8 clicks (a factor 16), turned
 // a whole turn: a view thousands of clicks in, which lies in a copy far down and walks from there, shows
-// the picture of 8 clicks in, which walks from the whole curve.
-TEST_P(DeepSelfSimilarity, AViewAboutAVertexFarDownShowsTheShallowPicture) {
+// the picture of 8 clicks in, which walks from the whole curve. So they do about (1/3, 1/3), which is no
+// vertex: the first copy of the second copy is the whole dragon shrunk by 2 and turned half a turn about it.
+TEST_P(DeepSelfSimilarity, AViewAboutAPointFarDownShowsTheShallowPicture) {
     const Generator G = Dragon();
     const CopyFrames F(G);
     const auto About = [&](int Clicks) {
-        return *DeepView::About(F, DefaultView(), "0.5", "0.5", Clicks, ImageW, ImageH);
+        return *DeepView::About(F, DefaultView(), GetParam().X, GetParam().Y, Clicks, ImageW, ImageH);
     };
     Tpolyline Line;
     const DeepView Shallow = About(8);
     EXPECT_TRUE(Shallow.Address.empty());
     const QImage Near = DeepImage(G, Shallow, Line);
-    const DeepView Deep = About(GetParam());
-    EXPECT_GT(Deep.Address.size(), static_cast<std::size_t>(GetParam() - 100));
+    const DeepView Deep = About(GetParam().Clicks);
+    EXPECT_GT(Deep.Address.size(), static_cast<std::size_t>(GetParam().Clicks - 100));
     const QImage Far = DeepImage(G, Deep, Line);
     EXPECT_GT(CurvePixels(Near, CurveSettings{}), 50000);
     EXPECT_EQ(DifferingPixels(Near, Far), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, DeepSelfSimilarity, ::testing::Values(1000, 10000));
+const std::string Third = "0." + std::string(4000, '3');
+
+INSTANTIATE_TEST_SUITE_P(Clicks, DeepSelfSimilarity,
+                         ::testing::Values(SelfSimilarAt{"Vertex1000", "0.5", "0.5", 1000},
+                                           SelfSimilarAt{"Vertex10000", "0.5", "0.5", 10000},
+                                           SelfSimilarAt{"Third1000", Third, Third, 1000},
+                                           SelfSimilarAt{"Third10000", Third, Third, 10000}),
+                         [](const ::testing::TestParamInfo<SelfSimilarAt>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 struct Input {
     MouseButton Button;
@@ -267,6 +284,57 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{MouseButton::Left, Shift, 100, 100}},
                                 {{MouseButton::Left, Shift, 536, 530}}}),
     [](const ::testing::TestParamInfo<RoundTrip>& Info) { return std::string(Info.param.Name); });
+
+// A picture that takes the copies far above the view from those the pictures before it kept draws what a
+// picture planned from the whole curve draws, point for point, through zooms in and out, re-centring and
+// a change of generator; about a vertex, where copies meet exactly, and about a point inside the curve.
+TEST(DetailCurve, AKeptFrontierDrawsWhatOnePlannedAfreshDraws) {
+    struct Case {
+        Generator Gen;
+        std::string X, Y;
+    };
+    // A vertex to every bit, and a point of the dragon that is no vertex: (1/3, 1/3), where the dragon's
+    // first copy of its second copy is the whole dragon again, as the point it holds fast.
+    const auto Decimals = [](Real V) {
+        char Text[128];
+        std::snprintf(Text, sizeof Text, "%.90Lf", V);
+        return std::string(Text);
+    };
+    const std::string Third = "0." + std::string(600, '3');
+    const TFPoint Vertex = Terdragon().GenPts[1];
+    const std::vector<Case> Cases = {{Dragon(), "0.5", "0.5"},
+                                     {Terdragon(), Decimals(Vertex.X), Decimals(Vertex.Y)},
+                                     {Dragon(), Third, Third}};
+    const int X = ImageW / 2, Y = ImageH / 2;
+    const std::vector<Input> Inputs = {{MouseButton::Left, {}, X, Y},   {MouseButton::Left, {}, X + 2, Y - 1},
+                                       {MouseButton::Left, Shift, X + 30, Y + 9}, {MouseButton::Right, {}, X, Y + 7},
+                                       {MouseButton::Right, {}, X - 3, Y - 8},  {MouseButton::Right, {}, X + 5, Y}};
+    DetailFrontier Kept;
+    for (const Case& C : Cases) {
+        const CopyFrames F(C.Gen);
+        DeepView View = *DeepView::About(F, DefaultView(), C.X, C.Y, 3000, ImageW, ImageH);
+        ASSERT_GT(View.Address.size(), std::size_t{1800});
+        for (std::size_t Step = 0; Step <= Inputs.size() * 10; ++Step) {
+            if (Step > 0) {
+                const Input& I = Inputs[(Step - 1) / 10];
+                View.Click(F, I.Button, I.Keys, I.X, I.Y, ImageW, ImageH);
+            }
+            if (Step % 5 != 0)
+                continue;
+            Tpolyline Fresh, FromKept;
+            BuildDetailCurve(C.Gen, DefaultView(), View, CurveSettings{}, CurveBounds{}, Fresh,
+                             DetailBudget::Untimed());
+            BuildDetailCurve(C.Gen, DefaultView(), View, CurveSettings{}, CurveBounds{}, FromKept,
+                             DetailBudget::Untimed(), nullptr, &Kept);
+            ASSERT_GT(Fresh.Count, 1000) << Step;
+            ASSERT_EQ(Fresh.Count, FromKept.Count) << Step;
+            for (int i = 0; i <= Fresh.Count; ++i)
+                ASSERT_TRUE(Fresh.Pts[static_cast<std::size_t>(i)].X == FromKept.Pts[static_cast<std::size_t>(i)].X &&
+                            Fresh.Pts[static_cast<std::size_t>(i)].Y == FromKept.Pts[static_cast<std::size_t>(i)].Y)
+                    << Step << " " << i;
+        }
+    }
+}
 
 TEST(DetailCurve, CopiesThatDoNotShrinkGiveNoDetailAndLeaveTheCurve) {
     const Generator G; // one segment from (0, 0) to (1, 0), replaced by itself
