@@ -709,6 +709,13 @@ DetailFrontier::~DetailFrontier() = default;
 DetailFrontier::DetailFrontier(DetailFrontier&&) noexcept = default;
 DetailFrontier& DetailFrontier::operator=(DetailFrontier&&) noexcept = default;
 
+DetailFrontier DetailFrontier::Copy() const {
+    DetailFrontier Copied;
+    if (Levels)
+        Copied.Levels = std::make_unique<Kept>(Kept{Levels->Frames, Levels->ColourDepth, {}, Levels->Last});
+    return Copied;
+}
+
 namespace {
 
 // The frontier at level Level of Deep's address, from the levels Kept holds where they still hold, the
@@ -1158,13 +1165,14 @@ class BlockStore {
 CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                                const CurveSettings& Settings, const CurveBounds& Fitted,
                                const std::shared_ptr<DetailResult>& Result, Real PiecePixels,
-                               std::int64_t MaxPieces, const std::shared_ptr<DetailArm>& Arm) {
+                               std::int64_t MaxPieces, const std::shared_ptr<DetailArm>& Arm,
+                               DetailFrontier* Frontier) {
     auto Frames = std::make_shared<const CopyFrames>(Gen);
     const int ColourDepth = ColourDepthOf(Arm.get());
     const Turning Turn(Arm.get());
     auto Set = std::make_shared<const std::optional<DetailSetup>>(
         SetUp(*Frames, Sizes, ViewOfArm(*Frames, Sizes, Deep, Arm.get()), Settings, Fitted,
-              DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn, nullptr));
+              DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn, Frontier));
     if (!*Set)
         return {};
     const Real PenPixels = Settings.PenWidthItem * PenUnitsPerItem / Sizes.MetaRatio;
@@ -1220,7 +1228,8 @@ class StoppingSink final : public CurveSink {
 
 QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                           const CurveSettings& Settings, const CurveBounds& Fitted, const CurvePaint* Paint,
-                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop) {
+                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop,
+                          std::vector<DetailFrontier>* Frontiers) {
     const auto Stopped = [Stop] { return Stop && Stop->load(std::memory_order_relaxed); };
     const int Arms = Paint ? Paint->Style.Arms : 1;
     std::vector<std::shared_ptr<DetailArm>> Drawn;
@@ -1229,8 +1238,11 @@ QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const Dee
     CurveBounds Box;
     for (int A = 0; A < Arms; ++A) {
         Drawn.push_back(std::make_shared<DetailArm>(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{}));
+        DetailFrontier* Frontier =
+            Frontiers && static_cast<std::size_t>(A) < Frontiers->size() ? &(*Frontiers)[static_cast<std::size_t>(A)]
+                                                                          : nullptr;
         CurveSource Refined = RefinedDetailCurve(Gen, Sizes, Deep, Settings, Fitted, Result, PiecePixels,
-                                                 RefinedPieceLimit, Drawn.back());
+                                                 RefinedPieceLimit, Drawn.back(), Frontier);
         if (!Refined || Stopped())
             return {};
         if (Stop)

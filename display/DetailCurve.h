@@ -52,6 +52,9 @@ class DetailFrontier {
     DetailFrontier(DetailFrontier&&) noexcept;
     DetailFrontier& operator=(DetailFrontier&&) noexcept;
 
+    // What another picture of the same view needs, for a thread of its own: the last level kept.
+    DetailFrontier Copy() const;
+
     struct Kept;
     std::unique_ptr<Kept> Levels;
 };
@@ -99,16 +102,18 @@ constexpr std::int64_t RefinedPieceLimit = 50000000;
 // when the copies do not shrink. Result gets the view that draws the points and the pixel at once, and how
 // the walk ended after each pass. PiecePixels, when given, is the pieces' length in pixels instead (a step
 // of the window's refinement). With Arm, the curve is that arm, and its Drawn runs are kept on the first
-// pass: those of the points the source hands on, each pass the same.
+// pass: those of the points the source hands on, each pass the same. With Frontier, as BuildDetailCurve.
 CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                                const CurveSettings& Settings, const CurveBounds& Fitted,
                                const std::shared_ptr<DetailResult>& Result, Real PiecePixels = 0,
                                std::int64_t MaxPieces = RefinedPieceLimit,
-                               const std::shared_ptr<DetailArm>& Arm = {});
+                               const std::shared_ptr<DetailArm>& Arm = {}, DetailFrontier* Frontier = nullptr);
 
 // A step of the window's refinement, RefinedDetailCurve's curve with pieces PiecePixels long, drawn at Size:
 // in the pen, or in Paint's colours, corners and arms (a paint of the plain curve at Depth). A null image
-// when the copies do not shrink, or when Stop was set: the walk then ends at its next block.
+// when the copies do not shrink, or when Stop was set: the walk then ends at its next block. Arm a takes
+// Frontiers[a] when there is one.
 QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const DeepView& Deep,
                           const CurveSettings& Settings, const CurveBounds& Fitted, const CurvePaint* Paint,
-                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop = nullptr);
+                          int Depth, Real PiecePixels, QSize Size, const std::atomic<bool>* Stop = nullptr,
+                          std::vector<DetailFrontier>* Frontiers = nullptr);

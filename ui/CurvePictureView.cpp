@@ -48,13 +48,14 @@ struct RefineStep {
     QSize Size;
     Real PiecePixels = 1;
     int Depth = 0;
+    std::shared_ptr<std::vector<DetailFrontier>> Frontiers; // the step's own copies of the arms' frontiers
 };
 
 // The step's image, as the curve streamed to a file would draw it; null when stopped or without a curve.
 QImage DrawRefineStep(const RefineStep& Step, const std::atomic<bool>& Stop) {
     return RefinedDetailImage(Step.Gen, Step.Sizes, Step.Deep, Step.Settings, Step.Fitted,
                               Step.Paint ? &*Step.Paint : nullptr, Step.Depth, Step.PiecePixels, Step.Size,
-                              &Stop);
+                              &Stop, Step.Frontiers.get());
 }
 
 } // namespace
@@ -200,7 +201,10 @@ void CurvePictureView::Refine(int Generation, Real Pixels) {
     const Real Pen = CurrentSettings.PenWidthItem * PenUnitsPerItem / CurrentView.MetaRatio;
     const Real PiecePixels = std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen);
     RefineStep Step{Document.Gen(), CurrentView,  Deeper,      CurrentSettings, CurveBounds::Of(Line),
-                    PlainPaint(),   DeviceSize(), PiecePixels, Document.Depth()};
+                    PlainPaint(),   DeviceSize(), PiecePixels, Document.Depth(),
+                    std::make_shared<std::vector<DetailFrontier>>()};
+    for (const DetailFrontier& Kept : DetailFrontiers)
+        Step.Frontiers->push_back(Kept.Copy());
     auto Stop = std::make_shared<std::atomic<bool>>(false);
     RefineStop = Stop;
     const qreal Ratio = devicePixelRatioF();
