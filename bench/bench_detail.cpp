@@ -71,9 +71,9 @@ void BM_DetailZoom(benchmark::State& State) {
 }
 BENCHMARK(BM_DetailZoom)->ArgsProduct({{0, 1}, {0, 100, 1000, 10000, 100000}})->Unit(benchmark::kMillisecond);
 
-// The window's first frame after a zoom click at those depths: the frame before the click kept its frontier
-// (the copies far above the view), as the window's picture does. Each iteration is a click in at the centre
-// and a click back out, two frames.
+// The window's first frame after a zoom click at those depths, the click included (the deep view's click and
+// the Viewport it shadows): the frame before the click kept its frontier (the copies far above the view), as
+// the window's picture does. Each iteration is a click in at the centre and a click back out, two frames.
 void BM_DetailZoomClick(benchmark::State& State) {
     const Generator G = State.range(0) == 0 ? Dragon() : Terdragon();
     Tpolyline Plain;
@@ -91,10 +91,11 @@ void BM_DetailZoomClick(benchmark::State& State) {
     };
     Frame();
     for (auto _ : State) {
-        Deep.Click(Frames, MouseButton::Left, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
-        Frame();
-        Deep.Click(Frames, MouseButton::Right, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
-        Frame();
+        for (const MouseButton Button : {MouseButton::Left, MouseButton::Right}) {
+            Deep.Click(Frames, Button, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
+            V = Deep.Shadow(Frames, V);
+            Frame();
+        }
     }
     State.counters["address"] = static_cast<double>(Deep.Address.size());
 }

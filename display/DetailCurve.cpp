@@ -978,14 +978,15 @@ int ColourDepthOf(const DetailArm* Arm) {
     return Arm && !Arm->Runs.empty() ? Arm->Depth : 0;
 }
 
-// The view an arm is walked in: the view turned back by the arm's turn.
-DeepView ViewOfArm(const CopyFrames& Frames, const Viewport& Sizes, const DeepView& Deep,
-                   const DetailArm* Arm) {
+// The view an arm is walked in: the view turned back by the arm's turn, made in Turned when the arm turns (a
+// deep view's address is long: the view itself is not copied).
+const DeepView& ViewOfArm(const CopyFrames& Frames, const Viewport& Sizes, const DeepView& Deep,
+                          const DetailArm* Arm, std::optional<DeepView>& Turned) {
     if (!Turning(Arm).Turns || !Frames.Bound || Sizes.MetaRatio <= 0)
         return Deep;
     const int W = static_cast<int>(std::lround(MetaWidth / Sizes.MetaRatio));
     const int H = static_cast<int>(std::lround(Sizes.MetaHeight / Sizes.MetaRatio));
-    return Deep.TurnedBack(Frames, Arm->Arm, Arm->Arms, W, H);
+    return Turned.emplace(Deep.TurnedBack(Frames, Arm->Arm, Arm->Arms, W, H));
 }
 
 } // namespace
@@ -1018,7 +1019,8 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
     const CopyFrames Frames(Gen);
     const int ColourDepth = ColourDepthOf(Arm);
     const Turning Turn(Arm);
-    std::optional<DetailSetup> Set = SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm), Settings,
+    std::optional<DeepView> Turned;
+    std::optional<DetailSetup> Set = SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm, Turned), Settings,
                                            Fitted, Budget, PieceCounter(Gen), ColourDepth, Turn, Frontier);
     if (!Set)
         return Result;
@@ -1170,8 +1172,9 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
     auto Frames = std::make_shared<const CopyFrames>(Gen);
     const int ColourDepth = ColourDepthOf(Arm.get());
     const Turning Turn(Arm.get());
+    std::optional<DeepView> Turned;
     auto Set = std::make_shared<const std::optional<DetailSetup>>(
-        SetUp(*Frames, Sizes, ViewOfArm(*Frames, Sizes, Deep, Arm.get()), Settings, Fitted,
+        SetUp(*Frames, Sizes, ViewOfArm(*Frames, Sizes, Deep, Arm.get(), Turned), Settings, Fitted,
               DetailBudget::Untimed(), PieceCounter(Gen), ColourDepth, Turn, Frontier));
     if (!*Set)
         return {};

@@ -41,7 +41,7 @@ std::optional<MouseButton> ToMouseButton(Qt::MouseButton Button) {
 struct RefineStep {
     Generator Gen;
     Viewport Sizes;
-    DeepView Deep;
+    std::shared_ptr<const DeepView> Deep; // shared by the steps of a picture: a deep view's address is long
     CurveSettings Settings;
     CurveBounds Fitted;
     std::optional<CurvePaint> Paint;
@@ -53,7 +53,7 @@ struct RefineStep {
 
 // The step's image, as the curve streamed to a file would draw it; null when stopped or without a curve.
 QImage DrawRefineStep(const RefineStep& Step, const std::atomic<bool>& Stop) {
-    return RefinedDetailImage(Step.Gen, Step.Sizes, Step.Deep, Step.Settings, Step.Fitted,
+    return RefinedDetailImage(Step.Gen, Step.Sizes, *Step.Deep, Step.Settings, Step.Fitted,
                               Step.Paint ? &*Step.Paint : nullptr, Step.Depth, Step.PiecePixels, Step.Size,
                               &Stop, Step.Frontiers.get());
 }
@@ -200,7 +200,9 @@ void CurvePictureView::Refine(int Generation, Real Pixels) {
         return;
     const Real Pen = CurrentSettings.PenWidthItem * PenUnitsPerItem / CurrentView.MetaRatio;
     const Real PiecePixels = std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen);
-    RefineStep Step{Document.Gen(), CurrentView,  Deeper,      CurrentSettings, CurveBounds::Of(Line),
+    if (RefiningView.second != Generation || !RefiningView.first)
+        RefiningView = {std::make_shared<const DeepView>(Deeper), Generation};
+    RefineStep Step{Document.Gen(), CurrentView,  RefiningView.first, CurrentSettings, CurveBounds::Of(Line),
                     PlainPaint(),   DeviceSize(), PiecePixels, Document.Depth(),
                     std::make_shared<std::vector<DetailFrontier>>()};
     for (const DetailFrontier& Kept : DetailFrontiers)

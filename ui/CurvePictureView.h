@@ -21,6 +21,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CurveDocument;
@@ -118,6 +119,7 @@ class CurvePictureView : public ImageView {
     std::optional<CopyFrames> DeepFrames;          // the copies Deeper's address runs through
     bool DrawPending = false;                      // a detailed picture waits for the input queued before it
     int Refining = 0;                              // the picture the refinement steps belong to
+    std::pair<std::shared_ptr<const DeepView>, int> RefiningView; // Deeper for the steps of that picture
     std::shared_ptr<std::atomic<bool>> RefineStop; // set to end the step that runs, if any
     CurveSettings CurrentSettings;
     bool Detail = false;
