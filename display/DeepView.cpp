@@ -250,6 +250,26 @@ RealPoint RealOf(const BigPoint& P, int Bits) {
     return {RealOf(P.X, Bits), RealOf(P.Y, Bits)};
 }
 
+// A step in StepBits-bit fixed point, FixedOf(Step, StepBits), as (X, Y) times 2^(StepBits - Shift) with
+// X and Y the reals' own few-limb integers: a real is a dyadic of 64 bits, so products and quotients with
+// them are the same numbers as with the fixed point ones, found with a limb or two instead of four.
+struct StepFactors {
+    Big X, Y;
+    int Shift = StepBits;
+
+    explicit StepFactors(RealPoint Step) {
+        // The low bits that are zero in both parts' fixed point forms.
+        const auto ZeroBits = [](Real Part) {
+            int E = 0;
+            std::frexp(Part, &E);
+            return Part == 0 ? StepBits : StepBits + E - 64;
+        };
+        Shift -= std::max(0, std::min(ZeroBits(Step.X), ZeroBits(Step.Y)));
+        X = FixedOf(Step.X, Shift);
+        Y = FixedOf(Step.Y, Shift);
+    }
+};
+
 // Goes down from the world as Settle would, but with the centre in exact fixed point of Bits bits, so
 // that no bit of it is lost on the way down; the view ends with the centre in the last copy's frame.
 void EnterExactly(const CopyFrames& F, DeepView& V, BigPoint U, int Bits, int ImageW, int ImageH) {
@@ -261,10 +281,10 @@ void EnterExactly(const CopyFrames& F, DeepView& V, BigPoint U, int Bits, int Im
             break;
         const Placement P = PlacementOf(F, V, *Child);
         const BigPoint T{U.X - FixedOf(P.Start.X, Bits), U.Y - FixedOf(P.Start.Y, Bits)};
-        const Big DX = FixedOf(P.Step.X, StepBits), DY = FixedOf(P.Step.Y, StepBits);
-        const Big Den = DX * DX + DY * DY;
-        U.X = ((T.X * DX + T.Y * DY) << StepBits) / Den;
-        U.Y = ((T.Y * DX - T.X * DY) << StepBits) / Den;
+        const StepFactors D(P.Step);
+        const Big Den = D.X * D.X + D.Y * D.Y;
+        U.X = ((T.X * D.X + T.Y * D.Y) << D.Shift) / Den;
+        U.Y = ((T.Y * D.X - T.X * D.Y) << D.Shift) / Den;
         Enter(F, V, *Child);
         V.Centre = RealOf(U, Bits);
         V.Address.back().Below = V.Centre;
@@ -286,9 +306,9 @@ BigPoint WorldCentre(const CopyFrames& F, const DeepView& V, int Bits) {
     BigPoint U{FixedOf(V.Centre.X, Bits), FixedOf(V.Centre.Y, Bits)};
     for (std::size_t Level = V.Address.size(); Level-- > 0;) {
         const Placement P = PlacementAt(F, V.Address, Level);
-        const Big DX = FixedOf(P.Step.X, StepBits), DY = FixedOf(P.Step.Y, StepBits);
-        BigPoint Up{FixedOf(P.Start.X, Bits) + ((DX * U.X - DY * U.Y) >> StepBits),
-                    FixedOf(P.Start.Y, Bits) + ((DY * U.X + DX * U.Y) >> StepBits)};
+        const StepFactors D(P.Step);
+        BigPoint Up{FixedOf(P.Start.X, Bits) + ((D.X * U.X - D.Y * U.Y) >> D.Shift),
+                    FixedOf(P.Start.Y, Bits) + ((D.Y * U.X + D.X * U.Y) >> D.Shift)};
         U = std::move(Up);
     }
     return U;
