@@ -608,9 +608,10 @@ FrontierLevel TopLevel(const CopyFrames& F, const DeepView& Deep) {
 }
 
 // Below becomes the level below Above, whose address's copy is Step, segment Step.Child of the copy of Kind
-// above, with the centre at Centre in its frame.
+// above, with the centre at Centre in its frame: the copies whose bound discs come within Reach of the
+// centre, in lengths of the address's copy.
 void LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Above, int Kind,
-                const DeepStep& Step, RealPoint Centre, FrontierLevel& Below) {
+                const DeepStep& Step, RealPoint Centre, FrontierLevel& Below, Real Reach = 0) {
     const CopyFrames& F = Places.F;
     const int N = F.N, k = Step.Child;
     const RealPoint Start = F.Q[Kind][k], Inverse = RealPoint{1, 0} / F.Step(Kind, k);
@@ -630,8 +631,9 @@ void LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Ab
     };
     const auto Meets = [&](const FrontierCopy& C) {
         const RealPoint Away = Ldexp(Centre, -C.Exp) - (C.Off + C.Ratio * 0.5L);
-        const Real R = C.Kind == ExpansionTables::PlainKind ? 0.5L * (1 + DiscSlack) : Bound;
-        return Away.X * Away.X + Away.Y * Away.Y <= R * R * (C.Ratio.X * C.Ratio.X + C.Ratio.Y * C.Ratio.Y);
+        const Real R = (C.Kind == ExpansionTables::PlainKind ? 0.5L * (1 + DiscSlack) : Bound) * Abs(C.Ratio) +
+                       Ldexp(RealPoint{Reach, 0}, -C.Exp).X;
+        return Away.X * Away.X + Away.Y * Away.Y <= R * R;
     };
     bool Skipped = false;
     const auto Keep = [&](FrontierCopy C) {
@@ -778,13 +780,13 @@ struct DetailSetup {
     std::int64_t ExtraPlacings = 0;
 };
 
-// The deepest level of Deep's address whose copy is at least 2^FrontierLog2 pixels long; 0 when none is.
-std::size_t FrontierLevelOf(const DeepView& Deep) {
+// The deepest level of Deep's address whose copy is at least 2^Log2 pixels long; 0 when none is.
+std::size_t LevelAtLeast(const DeepView& Deep, std::int64_t Log2) {
     const std::int64_t Scale = Deep.ScaleExponent() + ExponentOf(RealPoint{Deep.ScaleMantissa(), 0});
     std::size_t l = Deep.Address.size();
     while (l-- > 1) {
         const DeepStep& S = Deep.Address[l];
-        if (ExponentOf(S.Size) + S.SizeExp + Scale >= FrontierLog2)
+        if (ExponentOf(S.Size) + S.SizeExp + Scale >= Log2)
             return l;
     }
     return 0;
@@ -834,13 +836,32 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
         Planner.Copy(A, B, Deep.ScaleExponent(), Frames.TopKind, {});
     } else {
         const PlaceCounting Places{Frames, Counter, ColourDepth};
-        const std::size_t Top = FrontierLevelOf(Deep);
+        const Real Bound = *Frames.Bound * (1 + DiscSlack);
+        const std::size_t Far = LevelAtLeast(Deep, FrontierLog2);
         DetailFrontier Own;
         DetailFrontier& Kept = Frontier ? *Frontier : Own;
         if (!Kept.Levels || !(Kept.Levels->Frames == Frames) || Kept.Levels->ColourDepth != ColourDepth)
             Kept.Levels = std::make_unique<DetailFrontier::Kept>(DetailFrontier::Kept{Frames, ColourDepth, {}, {}});
-        const FrontierLevel& Level =
-            FrontierAt(*Kept.Levels, Places, *Frames.Bound * (1 + DiscSlack), Deep, Top);
+        FrontierLevel Level = FrontierAt(*Kept.Levels, Places, Bound, Deep, Far);
+        // Below the frontier the copies that reach the view are found the same way, each placed relative to
+        // the address's copy of its level, down to the level whose copy Real walks: so copies that meet in
+        // the view are placed from it, to a 2^-15 of a pixel, wherever they parted (and exactly, where the
+        // generator's frames are dyadic).
+        const std::size_t Top = std::max(Far, LevelAtLeast(Deep, static_cast<std::int64_t>(HandoffLog2)));
+        if (Top > Far) {
+            const std::vector<RealPoint> Centres = Deep.CentresFrom(Frames, Far + 1);
+            const CullingBox& Box = S.Seen.Box;
+            const Real Reach = std::hypot(std::max(std::fabs(Box.XLo), std::fabs(Box.XHi)),
+                                          std::max(std::fabs(Box.YLo), std::fabs(Box.YHi)));
+            FrontierLevel Next;
+            for (std::size_t l = Far; l < Top; ++l) {
+                const DeepStep& Step = Deep.Address[l + 1];
+                const Real Here =
+                    Ldexp(RealPoint{Reach / Abs(Step.Size), 0}, -(Step.SizeExp + Deep.ScaleExponent())).X;
+                LevelBelow(Places, Bound, Level, Deep.Address[l].Kind, Step, Centres[l - Far], Next, Here);
+                std::swap(Level, Next);
+            }
+        }
         const std::vector<PathEnd> Ends = PathEnds(Frames, Deep, Top);
         const std::size_t L = Ends.size();
         // The frontier's copies in view units, from the ends of the address's copy of its level.

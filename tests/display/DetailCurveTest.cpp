@@ -171,14 +171,21 @@ QImage DeepImage(const Generator& G, const DeepView& D, Tpolyline& Line) {
 struct SelfSimilarAt {
     const char* Name;
     std::string X, Y;
-    int Clicks;
+    int Shallow, Deep; // clicks
+
+    friend void PrintTo(const SelfSimilarAt& S, std::ostream* Out) { *Out << S.Name; }
 };
 class DeepSelfSimilarity : public ::testing::TestWithParam<SelfSimilarAt> {};
 
-// About the dragon's middle vertex the copies meeting there come back every 8 clicks (a factor 16), turned
-// a whole turn: a view thousands of clicks in, which lies in a copy far down and walks from there, shows
-// the picture of 8 clicks in, which walks from the whole curve. So they do about (1/3, 1/3), which is no
-// vertex: the first copy of the second copy is the whole dragon shrunk by 2 and turned half a turn about it.
+// A view thousands of clicks in, which lies in a copy far down and walks from there, shows the picture of a
+// few clicks in where the curve comes back as the zoom goes on:
+// - about the dragon's middle vertex the copies meeting there come back every 8 clicks (a factor 16),
+//   turned a whole turn;
+// - so they do about (1/3, 1/3), which is no vertex: the first copy of the second copy is the whole dragon
+//   shrunk by 2 and turned half a turn about it;
+// - (1/2, 1/6) lies where the dragon's two halves meet, at no vertex: the copies of each half that hold it
+//   come back every 4 clicks, each pair meeting as the pair 4 clicks up did, so the view shows copies of
+//   both halves, which parted at the top, meeting in it.
 TEST_P(DeepSelfSimilarity, AViewAboutAPointFarDownShowsTheShallowPicture) {
     const Generator G = Dragon();
     const CopyFrames F(G);
@@ -186,23 +193,24 @@ TEST_P(DeepSelfSimilarity, AViewAboutAPointFarDownShowsTheShallowPicture) {
         return *DeepView::About(F, DefaultView(), GetParam().X, GetParam().Y, Clicks, ImageW, ImageH);
     };
     Tpolyline Line;
-    const DeepView Shallow = About(8);
-    EXPECT_TRUE(Shallow.Address.empty());
-    const QImage Near = DeepImage(G, Shallow, Line);
-    const DeepView Deep = About(GetParam().Clicks);
-    EXPECT_GT(Deep.Address.size(), static_cast<std::size_t>(GetParam().Clicks - 100));
+    const QImage Near = DeepImage(G, About(GetParam().Shallow), Line);
+    const DeepView Deep = About(GetParam().Deep);
+    EXPECT_GT(Deep.Address.size(), static_cast<std::size_t>(GetParam().Deep - 100));
     const QImage Far = DeepImage(G, Deep, Line);
     EXPECT_GT(CurvePixels(Near, CurveSettings{}), 50000);
     EXPECT_EQ(DifferingPixels(Near, Far), 0);
 }
 
 const std::string Third = "0." + std::string(4000, '3');
+const std::string Sixth = "0.1" + std::string(4000, '6');
 
 INSTANTIATE_TEST_SUITE_P(Clicks, DeepSelfSimilarity,
-                         ::testing::Values(SelfSimilarAt{"Vertex1000", "0.5", "0.5", 1000},
-                                           SelfSimilarAt{"Vertex10000", "0.5", "0.5", 10000},
-                                           SelfSimilarAt{"Third1000", Third, Third, 1000},
-                                           SelfSimilarAt{"Third10000", Third, Third, 10000}),
+                         ::testing::Values(SelfSimilarAt{"Vertex1000", "0.5", "0.5", 8, 1000},
+                                           SelfSimilarAt{"Vertex10000", "0.5", "0.5", 8, 10000},
+                                           SelfSimilarAt{"Third1000", Third, Third, 8, 1000},
+                                           SelfSimilarAt{"Third10000", Third, Third, 8, 10000},
+                                           SelfSimilarAt{"Seam1000", "0.5", Sixth, 60, 1000},
+                                           SelfSimilarAt{"Seam10000", "0.5", Sixth, 60, 10000}),
                          [](const ::testing::TestParamInfo<SelfSimilarAt>& Info) {
                              return std::string(Info.param.Name);
                          });
