@@ -32,9 +32,6 @@ Viewport ZoomedAbout(TFPoint P, int Clicks) {
     return V;
 }
 
-// A zoom click with detail: the curve expanded for the new view, recorded and drawn into the image.
-// Arguments: generator (0 the Heighway dragon, 1 the terdragon) and zoom clicks about the curve's vertex
-// between its first two copies; the view is the window's after those clicks.
 // The window's view of G and the detailed view Clicks clicks in about the generator's second vertex, where
 // its first two copies meet: a point of the curve at every depth, exactly, with copies all round it (a
 // point given as Real decimals is kept to the last bit).
@@ -51,19 +48,34 @@ ViewsAbout AboutSecondVertex(const Generator& G, int Clicks) {
     return {V, *DeepView::About(CopyFrames(G), V, X, Y, Clicks, ImageW, ImageH)};
 }
 
+// The window's first frame after a zoom click with detail: the deep view's click and the Viewport it
+// shadows, then the curve expanded for the new view, recorded and drawn into the image, with what the frame
+// before kept (its frontier, the copies far above the view), as the window's picture keeps it.
+// Arguments: generator (0 the Heighway dragon, 1 the terdragon) and zoom clicks about the curve's vertex
+// between its first two copies. The iterations click in and out at the centre by turns, a frame each.
 void BM_DetailZoom(benchmark::State& State) {
     const Generator G = State.range(0) == 0 ? Dragon() : Terdragon();
     Tpolyline Plain;
     BuildCurve(G, Plain, 12); // the fit's box
-    const auto [V, Deep] = AboutSecondVertex(G, static_cast<int>(State.range(1)));
+    auto [V, Deep] = AboutSecondVertex(G, static_cast<int>(State.range(1)));
+    const CopyFrames Frames(G);
     const CurveSettings Settings;
     Tpolyline Line;
+    DetailFrontier Kept;
     DetailResult R;
-    for (auto _ : State) {
-        R = BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line);
-        const CurveDrawing Drawn =
-            DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
+    const auto Frame = [&] {
+        R = BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line, {}, nullptr, &Kept);
+        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
         benchmark::DoNotOptimize(Drawn.Image.constBits());
+    };
+    Frame();
+    bool In = true;
+    for (auto _ : State) {
+        Deep.Click(Frames, In ? MouseButton::Left : MouseButton::Right, {}, ImageW / 2, ImageH / 2, ImageW,
+                   ImageH);
+        V = Deep.Shadow(Frames, V);
+        Frame();
+        In = !In;
     }
     State.counters["points"] = Line.Count + 1;
     State.counters["pixel"] = static_cast<double>(R.Pixel * Deep.ScaleMantissa());
@@ -71,35 +83,24 @@ void BM_DetailZoom(benchmark::State& State) {
 }
 BENCHMARK(BM_DetailZoom)->ArgsProduct({{0, 1}, {0, 100, 1000, 10000, 100000}})->Unit(benchmark::kMillisecond);
 
-// The window's first frame after a zoom click at those depths, the click included (the deep view's click and
-// the Viewport it shadows): the frame before the click kept its frontier (the copies far above the view), as
-// the window's picture does. Each iteration is a click in at the centre and a click back out, two frames.
-void BM_DetailZoomClick(benchmark::State& State) {
+// The same views reached at once, with nothing kept from a frame before: the copies are planned from the
+// whole curve, as for kurvilon-render --center.
+void BM_DetailZoomAtOnce(benchmark::State& State) {
     const Generator G = State.range(0) == 0 ? Dragon() : Terdragon();
     Tpolyline Plain;
     BuildCurve(G, Plain, 12);
-    auto [V, Deep] = AboutSecondVertex(G, static_cast<int>(State.range(1)));
-    const CopyFrames Frames(G);
+    const auto [V, Deep] = AboutSecondVertex(G, static_cast<int>(State.range(1)));
     const CurveSettings Settings;
     Tpolyline Line;
-    DetailFrontier Kept;
-    const auto Frame = [&] {
-        const DetailResult R =
-            BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line, {}, nullptr, &Kept);
-        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
-        benchmark::DoNotOptimize(Drawn.Image.constBits());
-    };
-    Frame();
     for (auto _ : State) {
-        for (const MouseButton Button : {MouseButton::Left, MouseButton::Right}) {
-            Deep.Click(Frames, Button, {}, ImageW / 2, ImageH / 2, ImageW, ImageH);
-            V = Deep.Shadow(Frames, V);
-            Frame();
-        }
+        const DetailResult R = BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line);
+        const CurveDrawing Drawn =
+            DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
+        benchmark::DoNotOptimize(Drawn.Image.constBits());
     }
     State.counters["address"] = static_cast<double>(Deep.Address.size());
 }
-BENCHMARK(BM_DetailZoomClick)
+BENCHMARK(BM_DetailZoomAtOnce)
     ->ArgsProduct({{0, 1}, {0, 100, 1000, 10000, 100000}})
     ->Unit(benchmark::kMillisecond);
 
