@@ -65,7 +65,8 @@ void BM_DetailZoom(benchmark::State& State) {
     DetailResult R;
     const auto Frame = [&] {
         R = BuildDetailCurve(G, V, Deep, Settings, CurveBounds::Of(Plain), Line, {}, nullptr, &Kept);
-        const CurveDrawing Drawn = DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
+        const CurveDrawing Drawn =
+            DrawCurvePictureAndImage(Line, *R.DrawView, Settings, QSize(ImageW, ImageH));
         benchmark::DoNotOptimize(Drawn.Image.constBits());
     };
     Frame();

@@ -275,8 +275,8 @@ class DeepPlanner {
                 DetailProgress& Progress, const PieceCounter& Counter, int ColourDepth)
         : F(Frames), N(Frames.N), Bound(*Frames.Bound * (1 + DiscSlack)), Box(Box), Log2Scale(Log2Scale),
           FarRadius(std::exp2(FarLog2 - Log2Scale)), HandoffExp(ExponentAt(HandoffLog2, Log2Scale)),
-          FarExp(ExponentAt(FarLog2, Log2Scale)), Plan(Plan), Progress(Progress),
-          Places{Frames, Counter, ColourDepth} {
+          FarExp(ExponentAt(FarLog2, Log2Scale)), Plan(Plan),
+          Progress(Progress), Places{Frames, Counter, ColourDepth} {
         const Real Reach =
             std::max({std::fabs(Box.XLo), std::fabs(Box.XHi), std::fabs(Box.YLo), std::fabs(Box.YHi)});
         BoxExp = std::isfinite(Reach) ? ExponentOf(RealPoint{Reach, 0}) : std::numeric_limits<int>::max() / 2;
@@ -542,6 +542,17 @@ constexpr std::int64_t TestAbove = -32;
 constexpr Real CentreMoves = 0x1p-100L;
 // Every this many levels one is kept, so that a zoom out builds few levels again.
 constexpr std::size_t MarkEvery = 64;
+// Copies a level may hold, and copies placed per level built (beyond a fixed allowance): a generator whose
+// bound discs are far larger than its copies holds the centre in ever more of them, and is left to the
+// planner and its budget from the last level within these on.
+constexpr std::size_t MaxFrontierCopies = 1024;
+constexpr std::size_t FrontierWorkPerLevel = 64;
+constexpr std::size_t FrontierWorkAllowance = 65536;
+
+// Whether building Levels levels may go on after Work copies placed, the last level holding Copies.
+bool FrontierGoesOn(std::size_t Copies, std::size_t Work, std::size_t Levels) {
+    return Copies <= MaxFrontierCopies && Work <= FrontierWorkAllowance + FrontierWorkPerLevel * Levels;
+}
 
 struct FrontierCopy {
     RealPoint Off{}, Ratio{}; // its start and base line in the frame of the address's copy, times 2^Exp
@@ -631,8 +642,9 @@ void LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Ab
     };
     const auto Meets = [&](const FrontierCopy& C) {
         const RealPoint Away = Ldexp(Centre, -C.Exp) - (C.Off + C.Ratio * 0.5L);
-        const Real R = (C.Kind == ExpansionTables::PlainKind ? 0.5L * (1 + DiscSlack) : Bound) * Abs(C.Ratio) +
-                       Ldexp(RealPoint{Reach, 0}, -C.Exp).X;
+        const Real R =
+            (C.Kind == ExpansionTables::PlainKind ? 0.5L * (1 + DiscSlack) : Bound) * Abs(C.Ratio) +
+            Ldexp(RealPoint{Reach, 0}, -C.Exp).X;
         return Away.X * Away.X + Away.Y * Away.Y <= R * R;
     };
     bool Skipped = false;
@@ -680,7 +692,8 @@ void LevelBelow(const PlaceCounting& Places, Real Bound, const FrontierLevel& Ab
         }
     }
     Below.GapAfter = Skipped || Above.GapAfter;
-    for (auto [P, Was] : {std::pair{&Below.CurveStart, &Above.CurveStart}, {&Below.CurveEnd, &Above.CurveEnd}}) {
+    for (auto [P, Was] :
+         {std::pair{&Below.CurveStart, &Above.CurveStart}, {&Below.CurveEnd, &Above.CurveEnd}}) {
         const int Vertex = Was->On < 0 ? -1 : Was->On == 0 ? 0 : N;
         P->On = Vertex < 0 ? -1 : Vertex == k ? 0 : Vertex == k + 1 ? 1 : -1;
         if (P->On >= 0) {
@@ -704,6 +717,8 @@ struct DetailFrontier::Kept {
     int ColourDepth = 0;
     std::vector<FrontierLevel> Marks;
     std::optional<FrontierLevel> Last;
+    // The level that took more than a frontier may, and the address's hash there: not tried again.
+    std::optional<std::pair<std::size_t, std::uint64_t>> Blocked;
 };
 
 DetailFrontier::DetailFrontier() = default;
@@ -721,10 +736,13 @@ DetailFrontier DetailFrontier::Copy() const {
 namespace {
 
 // The frontier at level Level of Deep's address, from the levels Kept holds where they still hold, the
-// levels built on the way kept in it.
+// levels built on the way kept in it; at a level above it where building it would take too much.
 const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting& Places, Real Bound,
                                 const DeepView& Deep, std::size_t Level) {
     const CopyFrames& F = Places.F;
+    if (Kept.Blocked && Kept.Blocked->first <= Level &&
+        Deep.Address[Kept.Blocked->first].Path == Kept.Blocked->second)
+        Level = Kept.Blocked->first - 1;
     // The centres from the deepest level looked at down, computed upwards as far as needed.
     std::size_t CentresFrom = Level;
     std::vector<RealPoint> Centres = Deep.CentresFrom(F, Level);
@@ -756,9 +774,15 @@ const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting&
     }
     Kept.Marks.resize(std::min(Kept.Marks.size(), From->Level / MarkEvery + 1));
     FrontierLevel Built = *From, Next;
+    std::size_t Work = 0;
     while (Built.Level < Level) {
         const std::size_t l = Built.Level;
         LevelBelow(Places, Bound, Built, Deep.Address[l].Kind, Deep.Address[l + 1], CentreAt(l + 1), Next);
+        Work += Next.Copies.size();
+        if (!FrontierGoesOn(Next.Copies.size(), Work, Level - From->Level)) {
+            Kept.Blocked.emplace(l + 1, Deep.Address[l + 1].Path);
+            break;
+        }
         std::swap(Built, Next);
         if (Built.Level % MarkEvery == 0)
             Kept.Marks.push_back(Built);
@@ -837,28 +861,36 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
     } else {
         const PlaceCounting Places{Frames, Counter, ColourDepth};
         const Real Bound = *Frames.Bound * (1 + DiscSlack);
-        const std::size_t Far = LevelAtLeast(Deep, FrontierLog2);
+        std::size_t Far = LevelAtLeast(Deep, FrontierLog2);
         DetailFrontier Own;
         DetailFrontier& Kept = Frontier ? *Frontier : Own;
         if (!Kept.Levels || !(Kept.Levels->Frames == Frames) || Kept.Levels->ColourDepth != ColourDepth)
-            Kept.Levels = std::make_unique<DetailFrontier::Kept>(DetailFrontier::Kept{Frames, ColourDepth, {}, {}});
+            Kept.Levels =
+                std::make_unique<DetailFrontier::Kept>(DetailFrontier::Kept{Frames, ColourDepth, {}, {}});
         FrontierLevel Level = FrontierAt(*Kept.Levels, Places, Bound, Deep, Far);
+        Far = Level.Level;
         // Below the frontier the copies that reach the view are found the same way, each placed relative to
         // the address's copy of its level, down to the level whose copy Real walks: so copies that meet in
         // the view are placed from it, to a 2^-15 of a pixel, wherever they parted (and exactly, where the
         // generator's frames are dyadic).
-        const std::size_t Top = std::max(Far, LevelAtLeast(Deep, static_cast<std::int64_t>(HandoffLog2)));
+        std::size_t Top = std::max(Far, LevelAtLeast(Deep, static_cast<std::int64_t>(HandoffLog2)));
         if (Top > Far) {
             const std::vector<RealPoint> Centres = Deep.CentresFrom(Frames, Far + 1);
             const CullingBox& Box = S.Seen.Box;
             const Real Reach = std::hypot(std::max(std::fabs(Box.XLo), std::fabs(Box.XHi)),
                                           std::max(std::fabs(Box.YLo), std::fabs(Box.YHi)));
             FrontierLevel Next;
+            std::size_t Work = 0;
             for (std::size_t l = Far; l < Top; ++l) {
                 const DeepStep& Step = Deep.Address[l + 1];
                 const Real Here =
                     Ldexp(RealPoint{Reach / Abs(Step.Size), 0}, -(Step.SizeExp + Deep.ScaleExponent())).X;
                 LevelBelow(Places, Bound, Level, Deep.Address[l].Kind, Step, Centres[l - Far], Next, Here);
+                Work += Next.Copies.size();
+                if (!FrontierGoesOn(Next.Copies.size(), Work, Top - Far)) {
+                    Top = l;
+                    break;
+                }
                 std::swap(Level, Next);
             }
         }
@@ -897,7 +929,8 @@ std::optional<DetailSetup> SetUp(const CopyFrames& Frames, const Viewport& Sizes
             std::vector<DeepPlanner::Where> At(L);
             At[0] = X.At;
             for (std::size_t l = 0; l + 1 < L; ++l)
-                At[l + 1] = Planner.ChildOf(At[l], Deep.Address[Top + l].Kind, Deep.Address[Top + l + 1].Child);
+                At[l + 1] =
+                    Planner.ChildOf(At[l], Deep.Address[Top + l].Kind, Deep.Address[Top + l + 1].Child);
             // The copies on the way: those before the way down, the view's copy, those after it.
             const auto Around = [&](std::size_t l, bool Before) {
                 const int K = Deep.Address[Top + l].Kind;
@@ -982,8 +1015,9 @@ void SayEnd(DetailResult& Result, const DetailProgress& Progress, const DetailSe
             std::optional<RealPoint> Last) {
     Result.End = Progress.End;
     Result.CutAt.reset();
+    // A walk stopped before its second point is cut from the curve's start.
     if (Progress.End != DetailEnd::Complete)
-        Result.CutAt = Last;
+        Result.CutAt = Last ? *Last : Turn(S.First);
     if (Result.End == DetailEnd::Complete && S.PlanEnd != DetailEnd::Complete) {
         Result.End = S.PlanEnd;
         Result.CutAt = Turn(S.PlanLast);
@@ -1041,8 +1075,9 @@ DetailResult BuildDetailCurve(const Generator& Gen, const Viewport& Sizes, const
     const int ColourDepth = ColourDepthOf(Arm);
     const Turning Turn(Arm);
     std::optional<DeepView> Turned;
-    std::optional<DetailSetup> Set = SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm, Turned), Settings,
-                                           Fitted, Budget, PieceCounter(Gen), ColourDepth, Turn, Frontier);
+    std::optional<DetailSetup> Set =
+        SetUp(Frames, Sizes, ViewOfArm(Frames, Sizes, Deep, Arm, Turned), Settings, Fitted, Budget,
+              PieceCounter(Gen), ColourDepth, Turn, Frontier);
     if (!Set)
         return Result;
     const std::optional<Real> Bound = Frames.Bound;
@@ -1262,9 +1297,9 @@ QImage RefinedDetailImage(const Generator& Gen, const Viewport& Sizes, const Dee
     CurveBounds Box;
     for (int A = 0; A < Arms; ++A) {
         Drawn.push_back(std::make_shared<DetailArm>(Paint ? DetailArmOf(*Paint, A, Depth) : DetailArm{}));
-        DetailFrontier* Frontier =
-            Frontiers && static_cast<std::size_t>(A) < Frontiers->size() ? &(*Frontiers)[static_cast<std::size_t>(A)]
-                                                                          : nullptr;
+        DetailFrontier* Frontier = Frontiers && static_cast<std::size_t>(A) < Frontiers->size()
+                                       ? &(*Frontiers)[static_cast<std::size_t>(A)]
+                                       : nullptr;
         CurveSource Refined = RefinedDetailCurve(Gen, Sizes, Deep, Settings, Fitted, Result, PiecePixels,
                                                  RefinedPieceLimit, Drawn.back(), Frontier);
         if (!Refined || Stopped())

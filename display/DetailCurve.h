@@ -107,7 +107,8 @@ CurveSource RefinedDetailCurve(const Generator& Gen, const Viewport& Sizes, cons
                                const CurveSettings& Settings, const CurveBounds& Fitted,
                                const std::shared_ptr<DetailResult>& Result, Real PiecePixels = 0,
                                std::int64_t MaxPieces = RefinedPieceLimit,
-                               const std::shared_ptr<DetailArm>& Arm = {}, DetailFrontier* Frontier = nullptr);
+                               const std::shared_ptr<DetailArm>& Arm = {},
+                               DetailFrontier* Frontier = nullptr);
 
 // A step of the window's refinement, RefinedDetailCurve's curve with pieces PiecePixels long, drawn at Size:
 // in the pen, or in Paint's colours, corners and arms (a paint of the plain curve at Depth). A null image

@@ -202,9 +202,11 @@ void CurvePictureView::Refine(int Generation, Real Pixels) {
     const Real PiecePixels = std::max<Real>(Pixels, 1) * std::max<Real>(1, Pen);
     if (RefiningView.second != Generation || !RefiningView.first)
         RefiningView = {std::make_shared<const DeepView>(Deeper), Generation};
-    RefineStep Step{Document.Gen(), CurrentView,  RefiningView.first, CurrentSettings, CurveBounds::Of(Line),
-                    PlainPaint(),   DeviceSize(), PiecePixels, Document.Depth(),
-                    std::make_shared<std::vector<DetailFrontier>>()};
+    RefineStep Step{Document.Gen(),        CurrentView,
+                    RefiningView.first,    CurrentSettings,
+                    CurveBounds::Of(Line), PlainPaint(),
+                    DeviceSize(),          PiecePixels,
+                    Document.Depth(),      std::make_shared<std::vector<DetailFrontier>>()};
     for (const DetailFrontier& Kept : DetailFrontiers)
         Step.Frontiers->push_back(Kept.Copy());
     auto Stop = std::make_shared<std::atomic<bool>>(false);

@@ -314,9 +314,12 @@ TEST(DetailCurve, AKeptFrontierDrawsWhatOnePlannedAfreshDraws) {
                                      {Terdragon(), Decimals(Vertex.X), Decimals(Vertex.Y)},
                                      {Dragon(), Third, Third}};
     const int X = ImageW / 2, Y = ImageH / 2;
-    const std::vector<Input> Inputs = {{MouseButton::Left, {}, X, Y},   {MouseButton::Left, {}, X + 2, Y - 1},
-                                       {MouseButton::Left, Shift, X + 30, Y + 9}, {MouseButton::Right, {}, X, Y + 7},
-                                       {MouseButton::Right, {}, X - 3, Y - 8},  {MouseButton::Right, {}, X + 5, Y}};
+    const std::vector<Input> Inputs = {{MouseButton::Left, {}, X, Y},
+                                       {MouseButton::Left, {}, X + 2, Y - 1},
+                                       {MouseButton::Left, Shift, X + 30, Y + 9},
+                                       {MouseButton::Right, {}, X, Y + 7},
+                                       {MouseButton::Right, {}, X - 3, Y - 8},
+                                       {MouseButton::Right, {}, X + 5, Y}};
     DetailFrontier Kept;
     for (const Case& C : Cases) {
         const CopyFrames F(C.Gen);
@@ -337,8 +340,9 @@ TEST(DetailCurve, AKeptFrontierDrawsWhatOnePlannedAfreshDraws) {
             ASSERT_GT(Fresh.Count, 1000) << Step;
             ASSERT_EQ(Fresh.Count, FromKept.Count) << Step;
             for (int i = 0; i <= Fresh.Count; ++i)
-                ASSERT_TRUE(Fresh.Pts[static_cast<std::size_t>(i)].X == FromKept.Pts[static_cast<std::size_t>(i)].X &&
-                            Fresh.Pts[static_cast<std::size_t>(i)].Y == FromKept.Pts[static_cast<std::size_t>(i)].Y)
+                ASSERT_TRUE(
+                    Fresh.Pts[static_cast<std::size_t>(i)].X == FromKept.Pts[static_cast<std::size_t>(i)].X &&
+                    Fresh.Pts[static_cast<std::size_t>(i)].Y == FromKept.Pts[static_cast<std::size_t>(i)].Y)
                     << Step << " " << i;
         }
     }
@@ -397,6 +401,25 @@ TEST(DetailCurve, CopiesThatShrinkTooSlowlySayWhereThePictureIsCut) {
         EXPECT_NE(R.End, DetailEnd::Complete);
         ASSERT_TRUE(R.CutAt);
         EXPECT_TRUE(std::isfinite(R.CutAt->X) && std::isfinite(R.CutAt->Y));
+    }
+}
+
+// Far down in a generator whose copies shrink by 1 - 7e-5 a level, the copies above the view hold its centre
+// in ever more of their bound discs: the picture leaves them to the planner's budget, which cuts it before
+// the walk stores a point, and says so, in the first picture and in the next, which takes the same view
+// from what the first kept.
+TEST(DetailCurve, BarelyShrinkingCopiesFarDownStillStopWithinTheBudgets) {
+    const Generator G = FromVertices({FPoint(0, 0), FPoint(0.9999L, 0.01L), FPoint(1, 0)},
+                                     {MakeAttr(1, 1), MakeAttr(1, -1)});
+    const DeepView Deep = *DeepView::About(CopyFrames(G), DefaultView(), "0.5", "0", 100, ImageW, ImageH);
+    DetailFrontier Kept;
+    for (int Frame = 0; Frame < 2; ++Frame) {
+        Tpolyline Line;
+        const DetailResult R = BuildDetailCurve(G, DefaultView(), Deep, CurveSettings{}, CurveBounds{}, Line,
+                                                DetailBudget{}, nullptr, &Kept);
+        ASSERT_TRUE(R.DrawView);
+        EXPECT_NE(R.End, DetailEnd::Complete);
+        EXPECT_TRUE(R.CutAt);
     }
 }
 
