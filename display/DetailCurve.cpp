@@ -773,13 +773,15 @@ const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting&
         From = &Kept.Marks[M];
     }
     Kept.Marks.resize(std::min(Kept.Marks.size(), From->Level / MarkEvery + 1));
+    // From may be a mark, which the marks pushed below move.
     FrontierLevel Built = *From, Next;
+    const std::size_t Levels = Level - Built.Level;
     std::size_t Work = 0;
     while (Built.Level < Level) {
         const std::size_t l = Built.Level;
         LevelBelow(Places, Bound, Built, Deep.Address[l].Kind, Deep.Address[l + 1], CentreAt(l + 1), Next);
         Work += Next.Copies.size();
-        if (!FrontierGoesOn(Next.Copies.size(), Work, Level - From->Level)) {
+        if (!FrontierGoesOn(Next.Copies.size(), Work, Levels)) {
             Kept.Blocked.emplace(l + 1, Deep.Address[l + 1].Path);
             break;
         }
