@@ -743,14 +743,15 @@ const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting&
     if (Kept.Blocked && Kept.Blocked->first <= Level &&
         Deep.Address[Kept.Blocked->first].Path == Kept.Blocked->second)
         Level = Kept.Blocked->first - 1;
-    // The centres from the deepest level looked at down, computed upwards as far as needed.
+    // The centres from the deepest level looked at down, computed upwards as far as needed: the range at
+    // least doubles each time, so that trying the marks one by one up the address stays linear in it.
     std::size_t CentresFrom = Level;
     std::vector<RealPoint> Centres = Deep.CentresFrom(F, Level);
     const auto CentreAt = [&](std::size_t l) {
         if (l < CentresFrom) {
-            std::vector<RealPoint> More = Deep.CentresFrom(F, l);
-            Centres = std::move(More);
-            CentresFrom = l;
+            const std::size_t Span = Deep.Address.size() - CentresFrom;
+            CentresFrom = std::min(l, CentresFrom > Span ? CentresFrom - Span : 0);
+            Centres = Deep.CentresFrom(F, CentresFrom);
         }
         return Centres[l - CentresFrom];
     };
@@ -768,8 +769,6 @@ const FrontierLevel& FrontierAt(DetailFrontier::Kept& Kept, const PlaceCounting&
         while (M > 0 && !Holds(Kept.Marks[M]))
             --M;
         Kept.Marks.resize(M + 1);
-        if (M == 0)
-            Kept.Marks[0] = TopLevel(F, Deep);
         From = &Kept.Marks[M];
     }
     Kept.Marks.resize(std::min(Kept.Marks.size(), From->Level / MarkEvery + 1));
